@@ -1,0 +1,40 @@
+# Layout, texts, pictures, font and music are checked, then compiled into the
+# executable: the app runs from any folder and reads no files.
+set(KUIS_FONT_REGULAR "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "Regular UI font (fonts-dejavu-core)")
+set(KUIS_FONT_BOLD "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" CACHE FILEPATH "Bold UI font (fonts-dejavu-core)")
+foreach(font KUIS_FONT_REGULAR KUIS_FONT_BOLD)
+  if(NOT EXISTS "${${font}}")
+    message(FATAL_ERROR "${font}: ${${font}} not found; install fonts-dejavu-core (tools/setup.sh) or set ${font}")
+  endif()
+endforeach()
+
+set(KUIS_ASSET_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets)
+file(GLOB KUIS_IMAGES CONFIGURE_DEPENDS ${KUIS_ASSET_DIR}/images/*.png)
+
+set(_embed_args
+  layout.json=${KUIS_ASSET_DIR}/layout.json
+  questions.json=${KUIS_ASSET_DIR}/questions.json
+  music_bg.ogg=${KUIS_ASSET_DIR}/music_bg.ogg
+  fonts/regular.ttf=${KUIS_FONT_REGULAR}
+  fonts/bold.ttf=${KUIS_FONT_BOLD})
+foreach(image ${KUIS_IMAGES})
+  get_filename_component(image_name ${image} NAME)
+  list(APPEND _embed_args images/${image_name}=${image})
+endforeach()
+
+set(_checked ${CMAKE_CURRENT_BINARY_DIR}/generated/assets_checked.stamp)
+add_custom_command(OUTPUT ${_checked}
+  COMMAND kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_ASSET_DIR}/images
+  COMMAND ${CMAKE_COMMAND} -E touch ${_checked}
+  DEPENDS kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_IMAGES}
+  COMMENT "Checking layout and questions")
+
+add_executable(kuis_embed tools/embed_assets.cpp)
+set(_embedded ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets_data.cpp)
+add_custom_command(OUTPUT ${_embedded}
+  COMMAND kuis_embed ${_embedded} ${_embed_args}
+  DEPENDS kuis_embed ${_checked} ${KUIS_ASSET_DIR}/music_bg.ogg ${KUIS_FONT_REGULAR} ${KUIS_FONT_BOLD}
+  COMMENT "Embedding assets")
+
+add_library(kuis_assets STATIC src/assets/embedded_assets.cpp ${_embedded})
+target_include_directories(kuis_assets PUBLIC src)

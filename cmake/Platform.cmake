@@ -1,0 +1,15 @@
+# The SDL2 front end. Everything SDL lives here and in src/platform/.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer SDL2_image)
+
+add_library(kuis_platform STATIC
+  src/platform/sdl_app.cpp
+  src/platform/sdl_renderer.cpp
+  src/platform/sdl_sound_player.cpp
+  src/platform/sdl_text.cpp
+  src/platform/view_transform.cpp
+)
+target_link_libraries(kuis_platform PUBLIC kuis_core kuis_assets PkgConfig::SDL2)
+
+add_executable(kuis src/platform/main.cpp)
+target_link_libraries(kuis PRIVATE kuis_platform)

@@ -1,0 +1,65 @@
+#include "ads/house_ad_service.h"
+
+#include <algorithm>
+
+namespace kuis {
+
+HouseAdService::HouseAdService(DelayedPoster& poster, bool deviceSupported)
+    : poster_(poster), supported_(deviceSupported) {}
+
+HouseAdService::~HouseAdService() = default;
+
+void HouseAdService::setAdUnitId(std::string_view id) { currentId_ = std::string(id); }
+
+void HouseAdService::requestBanner(BannerSize, BannerAnchor) {
+  if (bannerShown_) return;
+  bannerShown_ = true;
+  ++revision_;
+}
+
+void HouseAdService::subscribeInterstitialReceived(std::weak_ptr<AdListener> listener) {
+  std::erase_if(listeners_, [](const auto& l) { return l.expired(); });
+  auto same = [&](const auto& l) { return !l.owner_before(listener) && !listener.owner_before(l); };
+  if (std::none_of(listeners_.begin(), listeners_.end(), same)) listeners_.push_back(std::move(listener));
+}
+
+void HouseAdService::loadInterstitial() {
+  if (!supported_) return;
+  // The timer only posts; the arrival is handled on the UI thread, and not at all once we are gone.
+  std::weak_ptr<char> alive = alive_;
+  poster_.postAfter(kInterstitialDelayMs, [this, alive] {
+    if (!alive.expired()) interstitialArrived();
+  });
+}
+
+void HouseAdService::interstitialArrived() {
+  loaded_ = true;
+  notify({AdNotificationType::InterstitialReceived});
+}
+
+void HouseAdService::notify(const AdNotification& notification) {
+  const auto snapshot = listeners_;
+  for (const auto& weak : snapshot)
+    if (auto listener = weak.lock()) listener->onAdReceived(notification);
+}
+
+void HouseAdService::showInterstitial() {
+  if (!loaded_ || showing_) return;
+  loaded_ = false;
+  showing_ = true;
+  ++revision_;
+}
+
+void HouseAdService::closeInterstitial() {
+  if (!showing_) return;
+  showing_ = false;
+  ++revision_;
+  notify({AdNotificationType::InterstitialClosed});
+}
+
+std::size_t HouseAdService::liveListenerCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l.expired(); }));
+}
+
+}  // namespace kuis

@@ -1,0 +1,59 @@
+// The app's own ad service: house ads drawn by the app itself, loading nothing
+// from outside. This holds its state; the front end draws it.
+#pragma once
+
+#include "ads/ad_service.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kuis {
+
+// Runs a task on the UI thread after a delay (a platform timer).
+class DelayedPoster {
+ public:
+  virtual ~DelayedPoster() = default;
+  virtual void postAfter(int milliseconds, std::function<void()> task) = 0;
+};
+
+class HouseAdService : public AdService {
+ public:
+  static constexpr int kInterstitialDelayMs = 600;
+
+  HouseAdService(DelayedPoster& poster, bool deviceSupported);
+  ~HouseAdService() override;
+
+  void setAdUnitId(std::string_view id) override;
+  void requestBanner(BannerSize size, BannerAnchor anchor) override;
+  bool isDeviceSupported() override { return supported_; }
+  void subscribeInterstitialReceived(std::weak_ptr<AdListener> listener) override;
+  void loadInterstitial() override;
+  void showInterstitial() override;
+
+  // For the front end.
+  bool bannerShown() const { return bannerShown_; }
+  bool interstitialShowing() const { return showing_; }
+  void closeInterstitial();
+  const std::string& currentAdUnitId() const { return currentId_; }
+  std::uint64_t revision() const { return revision_; }
+  std::size_t liveListenerCount() const;
+
+ private:
+  void interstitialArrived();
+  void notify(const AdNotification& notification);
+
+  DelayedPoster& poster_;
+  bool supported_;
+  std::string currentId_;
+  bool bannerShown_ = false;
+  bool loaded_ = false;
+  bool showing_ = false;
+  std::uint64_t revision_ = 0;
+  std::vector<std::weak_ptr<AdListener>> listeners_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace kuis

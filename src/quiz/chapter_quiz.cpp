@@ -1,0 +1,59 @@
+#include "quiz/chapter_quiz.h"
+
+namespace kuis {
+
+ChapterQuiz::ChapterQuiz(const Layout& layout, const QuestionSet& set, AdPlacement& ads, ChangeTracker* tracker)
+    : sequence_(layout.sequence("quiz"), tracker), set_(set), ads_(ads) {
+  requireLayout();
+  for (int q = 1; q <= kQuestionsPerSet; ++q) sequence_.onArrival(q, [this, q] { enterQuestion(q); });
+  sequence_.onArrival(kResultScreen, [this] { enterResult(); });
+}
+
+void ChapterQuiz::requireLayout() const {
+  sequence_.requireScreenCount(kResultScreen);
+  for (int q = 1; q <= kQuestionsPerSet; ++q) {
+    for (OptionLetter letter : kOptionLetters) {
+      sequence_.require(q, optionControlName(letter, q), ElementKind::Control);
+      sequence_.require(q, markerName(letter), ElementKind::Marker);
+    }
+    sequence_.require(q, nextControlName(q), ElementKind::Control);
+    sequence_.require(q, "hasiltext", ElementKind::Text);
+    sequence_.require(q, "pointext", ElementKind::Text);
+  }
+  sequence_.require(kResultScreen, "nilaikamu", ElementKind::Text);
+  sequence_.require(kResultScreen, "ulangi", ElementKind::Control);
+}
+
+void ChapterQuiz::enterQuestion(int q) {
+  ads_.requestBanner();
+  for (OptionLetter letter : kOptionLetters) sequence_.element(markerName(letter)).hide();
+  sequence_.element("hasiltext").setText("....");
+  if (q == 1) {
+    poin_ = 0;
+    hasil_.clear();
+  }
+  sequence_.subscribe(nextControlName(q), nextHandlerName(q), [this] { next(); });
+  for (OptionLetter letter : kOptionLetters)
+    sequence_.subscribe(optionControlName(letter, q), answerHandlerName(letter, q),
+                        [this, letter, q] { answer(letter, q); });
+}
+
+void ChapterQuiz::answer(OptionLetter letter, int q) {
+  for (OptionLetter marker : kOptionLetters) sequence_.element(markerName(marker)).setVisible(marker == letter);
+  sequence_.element(nextControlName(q)).show();
+  const bool correct = letter == set_.correctOption(q);
+  hasil_ = correct ? "Benar" : "Salah";
+  if (correct) ++poin_;
+  sequence_.element("pointext").setText(std::to_string(poin_));
+  sequence_.element("hasiltext").setText(hasil_);
+  for (OptionLetter option : kOptionLetters) sequence_.element(optionControlName(option, q)).hide();
+}
+
+void ChapterQuiz::enterResult() {
+  ads_.requestInterstitial(interstitial_);
+  nilai_ = poin_ * 10;
+  sequence_.element("nilaikamu").setText(std::to_string(nilai_));
+  sequence_.subscribe("ulangi", "ke_ulangi", [this] { keUlangi(); });
+}
+
+}  // namespace kuis

@@ -1,0 +1,23 @@
+// Loading the layout and the chapter texts together, with every check the app
+// relies on. The build runs it over the asset files; the app runs it at start.
+#pragma once
+
+#include "quiz/question_texts.h"
+#include "shell/layout.h"
+
+#include <functional>
+#include <string_view>
+
+namespace kuis {
+
+struct LoadedAssets {
+  Layout layout;
+  QuestionTexts texts;
+};
+
+// Throws LayoutError naming the file and the fault.
+LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJson,
+                        const std::function<bool(std::string_view image)>& imageExists,
+                        std::string layoutName = "layout.json", std::string questionsName = "questions.json");
+
+}  // namespace kuis

@@ -1,0 +1,293 @@
+#include "shell/layout.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace kuis {
+
+using nlohmann::json;
+
+namespace {
+
+struct KindEntry {
+  ElementKind kind;
+  std::string_view name;
+};
+
+constexpr KindEntry kKinds[] = {
+    {ElementKind::Control, "control"}, {ElementKind::Text, "text"},   {ElementKind::Marker, "marker"},
+    {ElementKind::Picture, "picture"}, {ElementKind::Label, "label"}, {ElementKind::Panel, "panel"},
+    {ElementKind::Host, "host"},
+};
+
+bool needsName(ElementKind kind) {
+  return kind == ElementKind::Control || kind == ElementKind::Text || kind == ElementKind::Marker;
+}
+
+// Carries where in the file we are, so every message can say it.
+class Reader {
+ public:
+  explicit Reader(std::string fileName) : file_(std::move(fileName)) {}
+
+  [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+    throw LayoutError(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
+  }
+
+  const json& member(const json& obj, std::string_view key, const std::string& where) const {
+    auto it = obj.find(key);
+    if (it == obj.end()) fail(where, "missing field '" + std::string(key) + "'");
+    return *it;
+  }
+
+  void onlyKeys(const json& obj, std::initializer_list<std::string_view> allowed, const std::string& where) const {
+    if (!obj.is_object()) fail(where, "expected an object");
+    for (const auto& [key, value] : obj.items()) {
+      bool known = false;
+      for (auto a : allowed) known = known || key == a;
+      if (!known) fail(where, "unknown field '" + key + "'");
+    }
+  }
+
+  std::string text(const json& v, const std::string& where, std::string_view field) const {
+    if (!v.is_string()) fail(where, "field '" + std::string(field) + "' must be text");
+    return v.get<std::string>();
+  }
+
+  float number(const json& v, const std::string& where, std::string_view field) const {
+    if (!v.is_number()) fail(where, "field '" + std::string(field) + "' must be a number");
+    return v.get<float>();
+  }
+
+  bool flag(const json& v, const std::string& where, std::string_view field) const {
+    if (!v.is_boolean()) fail(where, "field '" + std::string(field) + "' must be true or false");
+    return v.get<bool>();
+  }
+
+  Colour colour(const json& v, const std::string& where, std::string_view field) const {
+    try {
+      return parseColour(text(v, where, field));
+    } catch (const std::invalid_argument&) {
+      fail(where, "field '" + std::string(field) + "' must be a colour like \"#1E5AA8\"");
+    }
+  }
+
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
+Style readStyle(const Reader& r, const json& j, const std::string& where) {
+  r.onlyKeys(j, {"fill", "border", "text", "size", "bold", "radius", "align"}, where);
+  Style s;
+  if (j.contains("fill")) s.fill = r.colour(j["fill"], where, "fill");
+  if (j.contains("border")) s.border = r.colour(j["border"], where, "border");
+  if (j.contains("text")) s.textColour = r.colour(j["text"], where, "text");
+  if (j.contains("size")) s.fontSize = r.number(j["size"], where, "size");
+  if (j.contains("bold")) s.bold = r.flag(j["bold"], where, "bold");
+  if (j.contains("radius")) s.radius = r.number(j["radius"], where, "radius");
+  if (j.contains("align")) {
+    auto a = r.text(j["align"], where, "align");
+    if (a == "left") s.align = Align::Left;
+    else if (a == "centre") s.align = Align::Centre;
+    else if (a == "right") s.align = Align::Right;
+    else r.fail(where, "field 'align' must be left, centre or right");
+  }
+  if (s.fontSize <= 0) r.fail(where, "field 'size' must be positive");
+  return s;
+}
+
+class LayoutReader {
+ public:
+  LayoutReader(const Reader& r, Layout& layout, const json& prototypes)
+      : r_(r), layout_(layout), prototypes_(prototypes) {}
+
+  ElementSpec element(const json& j, const std::string& where) {
+    if (!j.is_object()) r_.fail(where, "an element must be an object");
+    json merged = json::object();
+    if (auto p = j.find("proto"); p != j.end()) {
+      auto protoName = r_.text(*p, where, "proto");
+      auto it = prototypes_.find(protoName);
+      if (it == prototypes_.end()) r_.fail(where, "unknown prototype '" + protoName + "'");
+      merged = *it;
+    }
+    for (const auto& [key, value] : j.items())
+      if (key != "proto") merged[key] = value;
+
+    std::string at = where;
+    if (merged.contains("name") && merged["name"].is_string()) at += ", element '" + merged["name"].get<std::string>() + "'";
+    r_.onlyKeys(merged, {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "blocks_input"}, at);
+
+    ElementSpec e;
+    if (merged.contains("name")) e.name = r_.text(merged["name"], at, "name");
+    auto kind = r_.text(r_.member(merged, "kind", at), at, "kind");
+    bool known = false;
+    for (const auto& k : kKinds)
+      if (k.name == kind) e.kind = k.kind, known = true;
+    if (!known) r_.fail(at, "unknown kind '" + kind + "'");
+    if (needsName(e.kind) && e.name.empty()) r_.fail(at, "a " + kind + " needs a name");
+    if (merged.contains("visible")) e.visible = r_.flag(merged["visible"], at, "visible");
+    if (merged.contains("blocks_input")) e.blocksInput = r_.flag(merged["blocks_input"], at, "blocks_input");
+    if (merged.contains("text")) e.text = r_.text(merged["text"], at, "text");
+    if (merged.contains("image")) e.image = r_.text(merged["image"], at, "image");
+    if (merged.contains("style")) {
+      e.style = r_.text(merged["style"], at, "style");
+      if (!layout_.styles.contains(e.style)) r_.fail(at, "unknown style '" + e.style + "'");
+    }
+    if ((e.kind == ElementKind::Marker || e.kind == ElementKind::Picture) && e.image.empty())
+      r_.fail(at, "a " + kind + " needs an image");
+    if (e.kind == ElementKind::Host) {
+      e.hosts = r_.text(r_.member(merged, "hosts", at), at, "hosts");
+      hostRefs_.emplace_back(e.hosts, at);
+    } else if (merged.contains("hosts")) {
+      r_.fail(at, "only a host has the field 'hosts'");
+    }
+    if (e.kind != ElementKind::Host) e.rect = rect(r_.member(merged, "rect", at), at);
+    return e;
+  }
+
+  SequenceSpec sequence(const std::string& name, const json& j) {
+    const std::string where = "sequence '" + name + "'";
+    r_.onlyKeys(j, {"shared", "screens"}, where);
+    SequenceSpec seq;
+    seq.fileName = r_.file();
+    seq.name = name;
+    if (j.contains("shared")) {
+      const auto& shared = j["shared"];
+      if (!shared.is_array()) r_.fail(where, "field 'shared' must be a list");
+      for (const auto& sj : shared) {
+        auto e = element(sj, where + ", shared");
+        e.shared = true;
+        if (e.name.empty()) r_.fail(where + ", shared", "a shared element needs a name");
+        if (!seq.shared.emplace(e.name, e).second) r_.fail(where, "duplicate shared element '" + e.name + "'");
+      }
+    }
+    const auto& screens = r_.member(j, "screens", where);
+    if (!screens.is_array() || screens.empty()) r_.fail(where, "field 'screens' must be a non-empty list");
+    std::set<std::string> usedShared;
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+      const std::string at = where + ", screen " + std::to_string(i + 1);
+      if (!screens[i].is_array()) r_.fail(at, "a screen must be a list of elements");
+      ScreenSpec screen;
+      std::set<std::string> names;
+      for (const auto& ej : screens[i]) {
+        ElementSpec e;
+        if (ej.is_object() && ej.contains("use")) {
+          r_.onlyKeys(ej, {"use"}, at);
+          auto ref = r_.text(ej["use"], at, "use");
+          auto it = seq.shared.find(ref);
+          if (it == seq.shared.end()) r_.fail(at, "uses unknown shared element '" + ref + "'");
+          e = it->second;
+          usedShared.insert(ref);
+        } else {
+          e = element(ej, at);
+          if (!e.name.empty() && seq.shared.contains(e.name))
+            r_.fail(at, "element '" + e.name + "' has the name of a shared element; use {\"use\": \"" + e.name + "\"}");
+        }
+        if (!e.name.empty() && !names.insert(e.name).second) r_.fail(at, "duplicate element '" + e.name + "'");
+        screen.elements.push_back(std::move(e));
+      }
+      seq.screens.push_back(std::move(screen));
+    }
+    for (const auto& [sharedName, spec] : seq.shared)
+      if (!usedShared.contains(sharedName)) r_.fail(where, "shared element '" + sharedName + "' is on no screen");
+    return seq;
+  }
+
+  void checkHosts() const {
+    for (const auto& [target, at] : hostRefs_)
+      if (!layout_.sequences.contains(target)) r_.fail(at, "hosts unknown sequence '" + target + "'");
+  }
+
+ private:
+  Rect rect(const json& v, const std::string& at) const {
+    if (!v.is_array() || v.size() != 4) r_.fail(at, "field 'rect' must be [x, y, width, height]");
+    Rect rc{r_.number(v[0], at, "rect"), r_.number(v[1], at, "rect"), r_.number(v[2], at, "rect"),
+            r_.number(v[3], at, "rect")};
+    if (rc.w <= 0 || rc.h <= 0) r_.fail(at, "field 'rect' needs a positive width and height");
+    if (rc.x < 0 || rc.y < 0 || rc.x + rc.w > layout_.canvasWidth || rc.y + rc.h > layout_.canvasHeight)
+      r_.fail(at, "field 'rect' reaches outside the canvas");
+    return rc;
+  }
+
+  const Reader& r_;
+  Layout& layout_;
+  const json& prototypes_;
+  std::vector<std::pair<std::string, std::string>> hostRefs_;
+};
+
+}  // namespace
+
+std::string_view kindName(ElementKind kind) {
+  for (const auto& k : kKinds)
+    if (k.kind == kind) return k.name;
+  return "?";
+}
+
+Colour parseColour(std::string_view t) {
+  if ((t.size() != 7 && t.size() != 9) || t[0] != '#') throw std::invalid_argument("colour");
+  auto hex = [&](std::size_t i) {
+    auto digit = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      throw std::invalid_argument("colour");
+    };
+    return static_cast<std::uint8_t>(digit(t[i]) * 16 + digit(t[i + 1]));
+  };
+  return Colour{hex(1), hex(3), hex(5), t.size() == 9 ? hex(7) : std::uint8_t{255}};
+}
+
+const SequenceSpec& Layout::sequence(std::string_view name) const {
+  auto it = sequences.find(name);
+  if (it == sequences.end()) throw LayoutError(fileName + ": no sequence '" + std::string(name) + "'");
+  return it->second;
+}
+
+const Style& Layout::style(std::string_view name) const {
+  static const Style plain;
+  auto it = styles.find(name);
+  return it == styles.end() ? plain : it->second;
+}
+
+Layout parseLayout(std::string_view jsonText, std::string fileName) {
+  Reader r(fileName);
+  json doc;
+  try {
+    doc = json::parse(jsonText);
+  } catch (const json::exception& e) {
+    r.fail("", std::string("not valid JSON (") + e.what() + ")");
+  }
+  r.onlyKeys(doc, {"canvas", "styles", "prototypes", "root", "sequences"}, "");
+
+  Layout layout;
+  layout.fileName = fileName;
+  const auto& canvas = r.member(doc, "canvas", "");
+  r.onlyKeys(canvas, {"width", "height", "background"}, "canvas");
+  layout.canvasWidth = r.number(r.member(canvas, "width", "canvas"), "canvas", "width");
+  layout.canvasHeight = r.number(r.member(canvas, "height", "canvas"), "canvas", "height");
+  if (layout.canvasWidth <= 0 || layout.canvasHeight <= 0) r.fail("canvas", "width and height must be positive");
+  if (canvas.contains("background")) layout.background = r.colour(canvas["background"], "canvas", "background");
+
+  if (doc.contains("styles")) {
+    if (!doc["styles"].is_object()) r.fail("", "field 'styles' must be an object");
+    for (const auto& [name, sj] : doc["styles"].items()) layout.styles[name] = readStyle(r, sj, "style '" + name + "'");
+  }
+  json prototypes = doc.value("prototypes", json::object());
+  if (!prototypes.is_object()) r.fail("", "field 'prototypes' must be an object");
+
+  LayoutReader reader(r, layout, prototypes);
+  const auto& sequences = r.member(doc, "sequences", "");
+  if (!sequences.is_object()) r.fail("", "field 'sequences' must be an object");
+  for (const auto& [name, sj] : sequences.items()) layout.sequences[name] = reader.sequence(name, sj);
+
+  if (doc.contains("root")) {
+    if (!doc["root"].is_array()) r.fail("root", "must be a list of elements");
+    for (const auto& ej : doc["root"]) layout.root.elements.push_back(reader.element(ej, "root"));
+  }
+  reader.checkHosts();
+  return layout;
+}
+
+}  // namespace kuis

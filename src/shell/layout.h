@@ -1,0 +1,91 @@
+// The layout: which screens each sequence has, their elements and how they look.
+// Read from a JSON file so screens are data, not code.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kuis {
+
+// A broken layout or content file; the message names the file and the fault.
+class LayoutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+struct Colour {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Colour&) const = default;
+};
+
+enum class Align { Left, Centre, Right };
+
+struct Style {
+  std::optional<Colour> fill;
+  std::optional<Colour> border;
+  Colour textColour{0x1F, 0x29, 0x33, 255};
+  float fontSize = 18;
+  bool bold = false;
+  float radius = 0;
+  Align align = Align::Centre;
+};
+
+// Logic kinds (control, text display, marker) and front-end-only decoration.
+enum class ElementKind { Control, Text, Marker, Picture, Label, Panel, Host };
+
+std::string_view kindName(ElementKind kind);
+
+struct ElementSpec {
+  std::string name;
+  ElementKind kind = ElementKind::Label;
+  bool visible = true;
+  bool shared = false;       // one element for every screen of the sequence that uses it
+  bool blocksInput = false;  // a panel that swallows taps (a modal dialog's backdrop)
+  std::string text;          // may hold {placeholders} that the scene fills from content
+  std::string style;
+  std::string image;
+  std::string hosts;  // for a host: the sequence shown in its place
+  Rect rect;
+};
+
+struct ScreenSpec {
+  std::vector<ElementSpec> elements;  // in drawing order; shared ones by reference
+};
+
+struct SequenceSpec {
+  std::string fileName;
+  std::string name;
+  std::map<std::string, ElementSpec, std::less<>> shared;
+  std::vector<ScreenSpec> screens;
+};
+
+struct Layout {
+  std::string fileName;
+  float canvasWidth = 360;
+  float canvasHeight = 640;
+  Colour background{0xFF, 0xF8, 0xEC, 255};
+  std::map<std::string, Style, std::less<>> styles;
+  std::map<std::string, SequenceSpec, std::less<>> sequences;
+  ScreenSpec root;  // what is drawn first, hosting the top-level sequences
+
+  // Throws LayoutError naming the file and sequence when it is absent.
+  const SequenceSpec& sequence(std::string_view name) const;
+  const Style& style(std::string_view name) const;
+};
+
+// Parses and checks a layout; every fault is a LayoutError naming `fileName`.
+Layout parseLayout(std::string_view jsonText, std::string fileName);
+
+Colour parseColour(std::string_view text);  // "#RRGGBB" or "#RRGGBBAA"; throws std::invalid_argument
+
+}  // namespace kuis

@@ -1,0 +1,168 @@
+#include "app_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kuis {
+namespace {
+
+using testing::AppFixture;
+
+// The answer key, written out independently of the app's own table.
+const char* const kKey[12] = {"abdcabdbbd", "acadaccbbb", "dbbbcdbabc", "bccacaadbb", "abbddabbac", "bbadbcbcba",
+                              "cdbcabaddc", "cbcdbbbbab", "adbdbaccab", "cbaaabbacd", "cbcacbcbbb", "bacbbcabcb"};
+
+OptionLetter letter(char c) { return static_cast<OptionLetter>(c - 'a'); }
+
+struct QuizFixture : AppFixture {
+  explicit QuizFixture(int chapter, bool supported = true) : AppFixture(supported) {
+    start();
+    tapMain("masuk_btn");
+    tapMain("chapter" + std::to_string(chapter) + "_btn");
+  }
+  // Answers the shown question with `pick` and moves on.
+  void answerAndNext(char pick) {
+    const int q = quizScreen();
+    ASSERT_TRUE(tapQuiz(optionControlName(letter(pick), q)));
+    ASSERT_TRUE(tapQuiz(nextControlName(q)));
+  }
+  std::string score() { return quizElement("nilaikamu").text(); }
+};
+
+TEST(ChapterQuizTest, EveryLetterOfEveryQuestionIsJudgedByTheKey) {
+  for (int set = 1; set <= 12; ++set) {
+    QuizFixture f(set);
+    for (int q = 1; q <= 10; ++q) {
+      for (char pick : {'a', 'b', 'c', 'd'}) {
+        SCOPED_TRACE("set " + std::to_string(set) + " question " + std::to_string(q) + " option " + pick);
+        // Reach question q afresh, with no points yet.
+        f.tapMain("menu_btn");
+        f.tapMain("chapter" + std::to_string(set) + "_btn");
+        ASSERT_EQ(f.quizScreen(), 1);
+        for (int earlier = 1; earlier < q; ++earlier) {
+          const char wrong = kKey[set - 1][earlier - 1] == 'a' ? 'b' : 'a';
+          f.answerAndNext(wrong);
+        }
+        ASSERT_EQ(f.quizScreen(), q);
+        ASSERT_EQ(f.quiz().poin(), 0);
+        ASSERT_TRUE(f.tapQuiz(optionControlName(letter(pick), q)));
+        const bool correct = pick == kKey[set - 1][q - 1];
+        EXPECT_EQ(f.quizElement("hasiltext").text(), correct ? "Benar" : "Salah");
+        EXPECT_EQ(f.quiz().poin(), correct ? 1 : 0);
+        EXPECT_EQ(f.quizElement("pointext").text(), correct ? "1" : "0");
+      }
+    }
+  }
+}
+
+TEST(ChapterQuizTest, WholeAttemptScores) {
+  struct Case {
+    std::string name;
+    int set;
+    std::function<char(int set, int q)> pick;
+    std::string points, score;
+  } cases[] = {
+      {"all correct, set 1", 1, [](int s, int q) { return kKey[s - 1][q - 1]; }, "10", "100"},
+      {"all correct, set 12", 12, [](int s, int q) { return kKey[s - 1][q - 1]; }, "10", "100"},
+      {"none correct", 5, [](int s, int q) { return kKey[s - 1][q - 1] == 'a' ? 'b' : 'a'; }, "0", "0"},
+      {"all b, set 1", 1, [](int, int) { return 'b'; }, "4", "40"},
+      {"all b, set 8", 8, [](int, int) { return 'b'; }, "6", "60"},
+      {"all d, set 11", 11, [](int, int) { return 'd'; }, "0", "0"},
+      {"all d, set 12", 12, [](int, int) { return 'd'; }, "0", "0"},
+      {"three correct", 4, [](int s, int q) { return q <= 3 ? kKey[s - 1][q - 1] : (kKey[s - 1][q - 1] == 'a' ? 'c' : 'a'); },
+       "3", "30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuizFixture f(c.set);
+    std::vector<std::string> pointsSeen;
+    for (int q = 1; q <= 10; ++q) {
+      f.tapQuiz(optionControlName(letter(c.pick(c.set, q)), q));
+      pointsSeen.push_back(f.quizElement("pointext").text());
+      f.tapQuiz(nextControlName(q));
+    }
+    ASSERT_EQ(f.quizScreen(), ChapterQuiz::kResultScreen);
+    EXPECT_EQ(pointsSeen.back(), c.points);
+    EXPECT_EQ(f.score(), c.score);
+    EXPECT_EQ(f.quiz().nilai(), f.quiz().poin() * 10);
+  }
+}
+
+TEST(ChapterQuizTest, AnsweringShowsTheMarkerAloneAndLocksTheQuestion) {
+  QuizFixture f(1);  // question 1 is keyed a
+  EXPECT_FALSE(f.quizElement("selanjutnya_btn").visible());
+  for (char L : {'a', 'b', 'c', 'd'}) EXPECT_FALSE(f.quizElement(std::string("cek_") + L).visible());
+  EXPECT_EQ(f.quizElement("hasiltext").text(), "....");
+
+  ASSERT_TRUE(f.tapQuiz("b"));
+  EXPECT_TRUE(f.quizElement("cek_b").visible());
+  for (char L : {'a', 'c', 'd'}) EXPECT_FALSE(f.quizElement(std::string("cek_") + L).visible());
+  EXPECT_TRUE(f.quizElement("selanjutnya_btn").visible());
+  EXPECT_EQ(f.quizElement("pointext").text(), "0");
+  EXPECT_EQ(f.quizElement("hasiltext").text(), "Salah");
+  for (char L : {'a', 'b', 'c', 'd'}) EXPECT_FALSE(f.quizElement(std::string(1, L)).visible());
+
+  EXPECT_FALSE(f.tapQuiz("a")) << "a second answer cannot be given";
+  EXPECT_EQ(f.quiz().poin(), 0);
+  EXPECT_EQ(f.quizElement("hasiltext").text(), "Salah");
+}
+
+TEST(ChapterQuizTest, AnswerStepsRunInOrder) {
+  // Record element changes as they happen, through the change counter and a snapshot per change.
+  QuizFixture f(1);
+  auto& seq = f.quiz().sequence();
+  std::vector<std::string> states;
+  auto snapshot = [&] {
+    std::string s;
+    for (char L : {'a', 'b', 'c', 'd'}) s += seq.element(std::string("cek_") + L).visible() ? L : '-';
+    s += seq.element("selanjutnya_btn").visible() ? " next" : " ----";
+    s += " " + seq.element("pointext").text() + " " + seq.element("hasiltext").text() + " ";
+    for (char L : {'a', 'b', 'c', 'd'}) s += seq.element(std::string(1, L)).visible() ? L : '-';
+    return s;
+  };
+  // A second subscriber on "a" runs after the answer handler and sees its final state.
+  seq.subscribe("a", "observer", [&] { states.push_back(snapshot()); });
+  states.push_back(snapshot());
+  f.tapQuiz("a");
+  EXPECT_EQ(states, (std::vector<std::string>{"---- ---- 0 .... abcd", "a--- next 1 Benar ----"}));
+}
+
+TEST(ChapterQuizTest, NextBeforeAnAnswerAdvancesWithoutAPoint) {
+  QuizFixture f(1);
+  Element& next = f.quizElement("selanjutnya_btn");
+  next.show();  // a layout may show it from the start
+  ASSERT_TRUE(f.tapQuiz("selanjutnya_btn"));
+  EXPECT_EQ(f.quizScreen(), 2);
+  EXPECT_EQ(f.quiz().poin(), 0);
+  EXPECT_EQ(f.quizElement("hasiltext").text(), "....");
+  EXPECT_FALSE(f.tapQuiz("selanjutnya1_btn")) << "hidden by the layout until answered";
+}
+
+TEST(ChapterQuizTest, RetryStartsANewAttempt) {
+  QuizFixture f(2);
+  for (int q = 1; q <= 10; ++q) f.answerAndNext(kKey[1][q - 1]);
+  ASSERT_EQ(f.score(), "100");
+  ASSERT_TRUE(f.tapQuiz("ulangi"));
+  EXPECT_EQ(f.quizScreen(), 1);
+  EXPECT_EQ(f.quiz().poin(), 0);
+  EXPECT_EQ(f.quiz().hasil(), "");
+  EXPECT_EQ(f.quizElement("hasiltext").text(), "....");
+  for (char L : {'a', 'b', 'c', 'd'}) {
+    EXPECT_FALSE(f.quizElement(std::string("cek_") + L).visible());
+    EXPECT_TRUE(f.quizElement(std::string(1, L)).visible()) << "options are shown again as laid out";
+  }
+  f.answerAndNext('b');  // wrong: question 1 of set 2 is keyed a
+  EXPECT_EQ(f.quiz().poin(), 0);
+  for (int q = 2; q <= 10; ++q) f.answerAndNext(kKey[1][q - 1]);
+  EXPECT_EQ(f.score(), "90");
+}
+
+TEST(ChapterQuizTest, EveryQuestionScreenShowsItsOwnOptions) {
+  QuizFixture f(6);
+  for (int q = 1; q <= 10; ++q) {
+    for (auto L : kOptionLetters) EXPECT_TRUE(f.quizElement(optionControlName(L, q)).visible()) << q;
+    f.answerAndNext('a');
+  }
+}
+
+}  // namespace
+}  // namespace kuis

@@ -1,0 +1,137 @@
+#include "app_fixture.h"
+#include "shell/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace kuis {
+namespace {
+
+std::string loadError(const std::string& json) {
+  try {
+    parseLayout(json, "broken.json");
+  } catch (const LayoutError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+std::string wrap(const std::string& screens, const std::string& shared = "[]") {
+  return R"({"canvas": {"width": 100, "height": 100}, "styles": {"big": {"size": 30}},
+             "sequences": {"s": {"shared": )" +
+         shared + R"(, "screens": )" + screens + "}}}";
+}
+
+TEST(LayoutTest, BrokenLayoutsAreClearErrors) {
+  const std::string ok = R"({"name": "go", "kind": "control", "rect": [0, 0, 10, 10]})";
+  struct Case {
+    std::string json;
+    std::string message;
+  } cases[] = {
+      {"{ not json", "broken.json: not valid JSON"},
+      {"{\"canvas\": {\"width\": 1, \"height\": 1}, \"sequences\": {}, \"extra\": 1}", "broken.json: unknown field 'extra'"},
+      {wrap("[[" + ok + ", " + ok + "]]"), "broken.json: sequence 's', screen 1: duplicate element 'go'"},
+      {wrap(R"([[{"name": "go", "kind": "control", "visble": false, "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1, element 'go': unknown field 'visble'"},
+      {wrap(R"([[{"name": "go", "kind": "buton", "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1, element 'go': unknown kind 'buton'"},
+      {wrap(R"([[{"kind": "control", "rect": [0, 0, 10, 10]}]])"), "broken.json: sequence 's', screen 1: a control needs a name"},
+      {wrap(R"([[{"name": "go", "kind": "control", "rect": [95, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1, element 'go': field 'rect' reaches outside the canvas"},
+      {wrap(R"([[{"name": "go", "kind": "control", "rect": [0, 0, 10]}]])"),
+       "broken.json: sequence 's', screen 1, element 'go': field 'rect' must be [x, y, width, height]"},
+      {wrap(R"([[{"name": "go", "kind": "control", "visible": "yes", "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1, element 'go': field 'visible' must be true or false"},
+      {wrap(R"([[{"name": "go", "kind": "control", "style": "huge", "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1, element 'go': unknown style 'huge'"},
+      {wrap(R"([[{"name": "m", "kind": "marker", "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1, element 'm': a marker needs an image"},
+      {wrap(R"([[{"use": "hdr"}]])"), "broken.json: sequence 's', screen 1: uses unknown shared element 'hdr'"},
+      {wrap("[[" + ok + "]]", R"([{"name": "go", "kind": "text", "rect": [0, 0, 10, 10]}])"),
+       "broken.json: sequence 's', screen 1: element 'go' has the name of a shared element"},
+      {wrap("[[" + ok + "]]", R"([{"name": "t", "kind": "text", "rect": [0, 0, 10, 10]}])"),
+       "broken.json: sequence 's': shared element 't' is on no screen"},
+      {wrap(R"([[{"kind": "host", "hosts": "nowhere"}]])"), "broken.json: sequence 's', screen 1: hosts unknown sequence 'nowhere'"},
+      {wrap("[]"), "broken.json: sequence 's': field 'screens' must be a non-empty list"},
+      {wrap(R"([[{"kind": "label", "text": "\xC3\x28", "rect": [0, 0, 10, 10]}]])"), "broken.json: not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(loadError(c.json).substr(0, c.message.size()), c.message);
+  }
+}
+
+TEST(LayoutTest, PrototypesAndFieldsAreRead) {
+  auto layout = parseLayout(R"({"canvas": {"width": 100, "height": 100, "background": "#102030"},
+    "styles": {"big": {"size": 30, "fill": "#FF000080", "align": "left", "bold": true}},
+    "prototypes": {"button": {"kind": "control", "style": "big", "rect": [0, 0, 50, 20]}},
+    "sequences": {"s": {"screens": [[{"name": "go", "proto": "button", "text": "Go", "visible": false}]]}}})",
+                            "ok.json");
+  const auto& e = layout.sequence("s").screens[0].elements[0];
+  EXPECT_EQ(e.kind, ElementKind::Control);
+  EXPECT_EQ(e.text, "Go");
+  EXPECT_FALSE(e.visible);
+  EXPECT_EQ(e.rect.w, 50);
+  EXPECT_EQ(layout.background, (Colour{0x10, 0x20, 0x30, 255}));
+  const Style& big = layout.style("big");
+  EXPECT_EQ(big.fill, (Colour{255, 0, 0, 0x80}));
+  EXPECT_EQ(big.align, Align::Left);
+  EXPECT_TRUE(big.bold);
+}
+
+// A layout that parses but lacks or mistypes what the app uses fails when the app is built.
+TEST(LayoutTest, MissingOrMistypedElementsTheAppUsesAreNamed) {
+  const std::string real = testing::readAsset("layout.json");
+  struct Case {
+    std::string from, to, message;
+  } cases[] = {
+      {"\"masuk_btn\"", "\"masuk_button\"", "layout.json: sequence 'main', screen 1: no control 'masuk_btn'"},
+      {"\"selanjutnya4_btn\"", "\"selanjutnya_4_btn\"", "layout.json: sequence 'quiz', screen 5: no control 'selanjutnya4_btn'"},
+      {"{\"name\": \"nilaikamu\", \"kind\": \"text\"", "{\"name\": \"nilaikamu\", \"kind\": \"label\"",
+       "layout.json: sequence 'quiz', screen 11: element 'nilaikamu' is a label, the app needs a text"},
+      {"\"quit_ok\"", "\"quit_yes\"", "layout.json: sequence 'quit', screen 2: no control 'quit_ok'"},
+      {"\"stopButton\"", "\"stop\"", "layout.json: sequence 'music', screen 1: no control 'stopButton'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    auto pos = real.find(c.from);
+    ASSERT_NE(pos, std::string::npos);
+    std::string broken = real;
+    broken.replace(pos, c.from.size(), c.to);
+    std::string message = "no error";
+    try {
+      loadAssets(broken, testing::readAsset("questions.json"), [](auto) { return true; });
+    } catch (const LayoutError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+TEST(LayoutTest, BrokenContentIsNamed) {
+  const std::string layout = testing::readAsset("layout.json");
+  const std::string questions = testing::readAsset("questions.json");
+  auto error = [&](const std::string& q, const std::function<bool(std::string_view)>& images) {
+    try {
+      loadAssets(layout, q, images);
+    } catch (const LayoutError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  auto all = [](auto) { return true; };
+  EXPECT_EQ(error(questions, [](std::string_view image) { return image != "marker"; }),
+            "layout.json: sequence 'quiz', element 'cek_a': no picture 'marker'");
+  // The first question of chapter 1 is keyed a; claim b.
+  std::string wrongKey = questions;
+  wrongKey.replace(wrongKey.find("\"correct\": \"a\""), 14, "\"correct\": \"b\"");
+  EXPECT_EQ(error(wrongKey, all),
+            "questions.json: chapter 1, question 1: was written for option b but the answer key says a");
+  EXPECT_EQ(error(std::regex_replace(questions, std::regex("\"Bandung\""), "\"Bogor\""), all),
+            "questions.json: chapter 1, question 1: option b repeats another option");
+  EXPECT_EQ(error("{\"chapters\": []}", all), "questions.json: has 0 chapters, the app has 12");
+}
+
+}  // namespace
+}  // namespace kuis

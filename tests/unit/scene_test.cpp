@@ -1,0 +1,106 @@
+#include "app_fixture.h"
+#include "shell/key_commands.h"
+#include "shell/scene.h"
+
+#include <gtest/gtest.h>
+
+namespace kuis {
+namespace {
+
+using testing::AppFixture;
+
+struct SceneFixture : AppFixture {
+  SceneFixture() { start(); }
+  Scene scene() { return buildScene(*app, testing::realAssets().texts); }
+  const DrawItem* item(std::string_view sequence, std::string_view name) {
+    static Scene last;
+    last = scene();
+    for (const auto& i : last.items)
+      if (i.sequence == sequence && i.spec->name == name) return &i;
+    return nullptr;
+  }
+  std::optional<TapTarget> tapAtCentreOf(std::string_view sequence, std::string_view name) {
+    const DrawItem* i = item(sequence, name);
+    if (!i) return std::nullopt;
+    return hitTest(scene(), i->spec->rect.x + i->spec->rect.w / 2, i->spec->rect.y + i->spec->rect.h / 2);
+  }
+};
+
+TEST(SceneTest, HitTestFindsTheTopmostVisibleControl) {
+  SceneFixture f;
+  EXPECT_EQ(f.tapAtCentreOf("main", "masuk_btn"), (TapTarget{"main", "masuk_btn"}));
+  EXPECT_EQ(f.tapAtCentreOf("music", "stopButton"), (TapTarget{"music", "stopButton"}));
+  EXPECT_EQ(hitTest(f.scene(), 180, 150), std::nullopt) << "the emblem is no control";
+  f.tapMain("masuk_btn");
+  f.tapMain("chapter1_btn");
+  EXPECT_EQ(f.tapAtCentreOf("quiz", "a"), (TapTarget{"quiz", "a"}));
+  const Rect optionA = f.item("quiz", "a")->spec->rect;
+  f.tapQuiz("a");
+  EXPECT_EQ(f.item("quiz", "a"), nullptr) << "hidden controls are not drawn";
+  EXPECT_EQ(hitTest(f.scene(), optionA.x + 5, optionA.y + 5), std::nullopt) << "nor tapped";
+}
+
+TEST(SceneTest, TheQuitDialogTakesEveryTap) {
+  SceneFixture f;
+  f.app->tap("quit", "quit_next");
+  const Rect masuk = f.app->main().sequence().element("masuk_btn").spec().rect;
+  EXPECT_EQ(hitTest(f.scene(), masuk.x + 2, masuk.y + 2), std::nullopt);
+  EXPECT_EQ(f.tapAtCentreOf("music", "stopButton"), std::nullopt) << "the top bar is covered too";
+  EXPECT_EQ(f.tapAtCentreOf("quit", "quit_c"), (TapTarget{"quit", "quit_c"}));
+}
+
+TEST(SceneTest, TextsAreFilledFromTheChapterAndQuestionOnShow) {
+  SceneFixture f;
+  const auto& texts = testing::realAssets().texts;
+  f.tapMain("masuk_btn");
+  bool sawTitle3 = false;
+  for (const auto& i : f.scene().items) sawTitle3 = sawTitle3 || i.text == texts.chapter(3).title;
+  EXPECT_TRUE(sawTitle3);
+  f.tapMain("chapter4_btn");
+  f.tapQuiz("a");
+  f.tapQuiz("selanjutnya_btn");
+  EXPECT_EQ(f.item("quiz", "b1")->text, "B.  " + texts.chapter(4).questions[1].options[1]);
+  bool sawProgress = false, sawQuestion = false;
+  for (const auto& i : f.scene().items) {
+    sawProgress = sawProgress || i.text == "Soal 2 dari 10";
+    sawQuestion = sawQuestion || i.text == texts.chapter(4).questions[1].text;
+    EXPECT_EQ(i.text.find('{'), std::string::npos) << i.text;
+  }
+  EXPECT_TRUE(sawProgress);
+  EXPECT_TRUE(sawQuestion);
+}
+
+TEST(SceneTest, PlaceholderRules) {
+  EXPECT_EQ(unknownPlaceholders("{title} {title:12} {question} {option:d} {progress}"), std::vector<std::string>{});
+  EXPECT_EQ(unknownPlaceholders("{titel} {title:13} {option:e}"),
+            (std::vector<std::string>{"titel", "title:13", "option:e"}));
+  EXPECT_EQ(fillText("Soal: {progress}", TextContext{nullptr, 1, 3}), "Soal: Soal 3 dari 10");
+  EXPECT_EQ(fillText("no close {brace", TextContext{}), "no close {brace");
+}
+
+TEST(SceneTest, KeysTapTheVisibleControlTheyStandFor) {
+  SceneFixture f;
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), (TapTarget{"main", "masuk_btn"}));
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Back), (TapTarget{"quit", "quit_next"}));
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::OptionA), std::nullopt);
+  f.app->tap("quit", "quit_next");
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Back), (TapTarget{"quit", "quit_c"}));
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), (TapTarget{"quit", "quit_ok"}));
+  f.app->tap("quit", "quit_c");
+  f.tapMain("masuk_btn");
+  f.tapMain("chapter1_btn");
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::OptionC), (TapTarget{"quiz", "c"}));
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), std::nullopt) << "next is hidden before an answer";
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Back), (TapTarget{"main", "menu_btn"}));
+  f.tapQuiz("c");
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::OptionA), std::nullopt) << "answered";
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), (TapTarget{"quiz", "selanjutnya_btn"}));
+  for (int q = 1; q <= 10; ++q) {
+    f.tapQuiz(optionControlName(OptionLetter::A, q));
+    f.tapQuiz(nextControlName(q));
+  }
+  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), (TapTarget{"quiz", "ulangi"}));
+}
+
+}  // namespace
+}  // namespace kuis

@@ -1,0 +1,36 @@
+// Build step: fails the build with a clear message when an asset is broken.
+// Usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR
+#include "shell/asset_check.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw kuis::LayoutError(path.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR\n";
+    return 2;
+  }
+  const std::filesystem::path layout = argv[1], questions = argv[2], images = argv[3];
+  try {
+    kuis::loadAssets(
+        readFile(layout), readFile(questions),
+        [&](std::string_view image) { return std::filesystem::is_regular_file(images / (std::string(image) + ".png")); },
+        layout.string(), questions.string());
+  } catch (const kuis::LayoutError& e) {
+    std::cerr << "kuis: broken asset: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
