@@ -13,3 +13,9 @@ target_link_libraries(kuis_platform PUBLIC kuis_core kuis_assets PkgConfig::SDL2
 
 add_executable(kuis src/platform/main.cpp)
 target_link_libraries(kuis PRIVATE kuis_platform)
+
+option(KUIS_ADS_DEVICE_SUPPORTED "The house ad service treats this device as supported" ON)
+target_compile_definitions(kuis PRIVATE KUIS_ADS_DEVICE_SUPPORTED=$<BOOL:${KUIS_ADS_DEVICE_SUPPORTED}>)
+
+add_executable(kuis_screenshots tools/screenshots.cpp)
+target_link_libraries(kuis_screenshots PRIVATE kuis_platform)

@@ -1,0 +1,98 @@
+// The app on SDL2: window, renderer, input, sound, house ads and the event loop.
+#pragma once
+
+#include "ads/house_ad_service.h"
+#include "platform/sdl_renderer.h"
+#include "platform/sdl_sound_player.h"
+#include "platform/view_transform.h"
+#include "shell/app.h"
+#include "shell/asset_check.h"
+#include "shell/key_commands.h"
+#include "shell/ui_event_queue.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace kuis {
+
+struct SdlAppOptions {
+  bool adsSupported = true;
+  int width = 450;
+  int height = 800;
+  bool keepFrames = false;  // keep each drawn frame's pixels, for checks
+};
+
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SdlApp : private AppExit, private DelayedPoster {
+ public:
+  explicit SdlApp(SdlAppOptions options = {});  // throws StartupError
+  ~SdlApp() override;
+  SdlApp(const SdlApp&) = delete;
+  SdlApp& operator=(const SdlApp&) = delete;
+
+  // Blocks on events until the app ends; returns the exit code.
+  int run();
+  // Handles every event already queued and redraws if needed; never blocks.
+  void pump();
+  void handleEvent(const SDL_Event& event);
+  // Draws a frame when something visible changed since the last one.
+  bool renderIfNeeded();
+
+  std::optional<int> exitCode() const { return exitCode_; }
+  App& app() { return *app_; }
+  HouseAdService& ads() { return *ads_; }
+  SdlSoundPlayer& sound() { return *sound_; }
+  const LoadedAssets& assets() const { return assets_; }
+  SDL_Window* window() { return window_; }
+  SDL_Renderer* renderer() { return renderer_; }
+  SdlRenderer& drawing() { return *drawing_; }
+  ViewTransform view() const;
+  Scene scene() { return buildScene(*app_, assets_.texts); }
+  std::uint64_t framesDrawn() const { return frames_; }
+  bool drawingPaused() const { return paused_; }
+  // ARGB pixels of the last frame drawn, when keepFrames is on.
+  const std::vector<std::uint32_t>& lastFrame() const { return frame_; }
+  int frameWidth() const { return frameW_; }
+  int frameHeight() const { return frameH_; }
+
+ private:
+  void exitApp(int code) override;
+  void postAfter(int milliseconds, std::function<void()> task) override;
+  void tapAt(float windowX, float windowY);
+  void key(SDL_Keycode key);
+  void tapTarget(const TapTarget& target);
+
+  SdlAppOptions options_;
+  LoadedAssets assets_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::shared_ptr<UiEventQueue> queue_ = std::make_shared<UiEventQueue>();
+  Uint32 wakeEvent_ = 0;
+  std::unique_ptr<SdlRenderer> drawing_;
+  std::unique_ptr<SdlSoundPlayer> sound_;
+  std::unique_ptr<HouseAdService> ads_;
+  std::unique_ptr<App> app_;
+
+  struct Timer;
+  std::mutex timersMutex_;
+  std::vector<std::unique_ptr<Timer>> timers_;
+
+  std::optional<int> exitCode_;
+  bool paused_ = false;
+  bool dirty_ = true;
+  std::uint64_t drawnRevision_ = ~0ull, drawnAdRevision_ = ~0ull;
+  std::uint64_t frames_ = 0;
+  std::vector<std::uint32_t> frame_;
+  int frameW_ = 0, frameH_ = 0;
+};
+
+}  // namespace kuis

@@ -1,0 +1,54 @@
+// Draws a scene, the banner and the interstitial with an SDL renderer.
+#pragma once
+
+#include "ads/house_ad_service.h"
+#include "platform/sdl_text.h"
+#include "platform/view_transform.h"
+#include "shell/scene.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kuis {
+
+// Where the interstitial's parts sit, in canvas units; also its tap area.
+struct InterstitialLayout {
+  static constexpr Rect card{20, 72, 320, 500};
+  static constexpr Rect tag{40, 92, 84, 30};
+  static constexpr Rect picture{40, 136, 280, 140};
+  static constexpr Rect message{40, 292, 280, 150};
+  static constexpr Rect close{80, 476, 200, 60};
+};
+
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* renderer, const Layout& layout);
+  ~SdlRenderer();
+
+  // Draws a frame; the caller presents it.
+  void draw(const Scene& scene, const ViewTransform& view, const HouseAdService& ads);
+  TextRenderer& text() { return *text_; }
+  // The picture of that name, loaded on first use; null when there is none.
+  SDL_Texture* image(const std::string& name);
+
+ private:
+  void drawItem(const DrawItem& item, const ViewTransform& view);
+  void drawBox(const PixelRect& r, const Style& style, float scale);
+  void drawText(const std::string& text, const Style& style, const PixelRect& r, float scale, float padding);
+  void drawPicture(const std::string& name, const PixelRect& r);
+  void drawBanner(const ViewTransform& view);
+  void drawInterstitial(const ViewTransform& view);
+  void fillRounded(const PixelRect& r, float radius, Colour colour);
+
+  SDL_Renderer* renderer_;
+  const Layout& layout_;
+  std::unique_ptr<TextRenderer> text_;
+  std::map<std::string, SDL_Texture*> images_;
+};
+
+SDL_FRect toSdl(const PixelRect& r);
+
+}  // namespace kuis

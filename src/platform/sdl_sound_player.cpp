@@ -1,0 +1,88 @@
+#include "platform/sdl_sound_player.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kuis {
+
+namespace {
+
+void gainEffect(int, void* stream, int len, void* udata) {
+  // Runs on the audio thread: touches only the buffer and its own gain.
+  applyGain(static_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / sizeof(std::int16_t),
+            *static_cast<const float*>(udata));
+}
+
+}  // namespace
+
+void applyGain(std::int16_t* samples, std::size_t count, float gain) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const float v = std::round(static_cast<float>(samples[i]) * gain);
+    samples[i] = static_cast<std::int16_t>(std::clamp(v, -32768.f, 32767.f));
+  }
+}
+
+SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  // Fixed 16-bit stereo so the gain effect knows its samples; SDL converts for the device.
+  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 2048, nullptr, 0) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  open_ = true;
+  Mix_AllocateChannels(kChannels);
+  SDL_RWops* rw = SDL_RWFromConstMem(musicOgg.data(), static_cast<int>(musicOgg.size()));
+  music_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+SdlSoundPlayer::~SdlSoundPlayer() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  if (music_) Mix_FreeChunk(music_);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, int startMs, int loopBackCount,
+                                                    const PlaybackSettings& settings) {
+  if (!open_ || !music_ || track.track != "music_bg") return std::nullopt;
+  int channel = -1;
+  for (int c = 0; c < kChannels && channel < 0; ++c)
+    if (!Mix_Playing(c)) channel = c;
+  if (channel < 0) return std::nullopt;
+
+  // Effects and panning go on before the first sample is mixed.
+  Mix_UnregisterAllEffects(channel);
+  gains_[static_cast<std::size_t>(channel)] = static_cast<float>(std::max(0.0, settings.gain));
+  Mix_RegisterEffect(channel, gainEffect, nullptr, &gains_[static_cast<std::size_t>(channel)]);
+  const double pan = std::clamp(settings.pan, -1.0, 1.0);
+  Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0, 1 - pan)), static_cast<Uint8>(255 * std::min(1.0, 1 + pan)));
+  Mix_Volume(channel, MIX_MAX_VOLUME);
+
+  // A view into the decoded samples from the start position (44.1 kHz, 16-bit stereo), kept while it plays.
+  Mix_Chunk& view = views_[static_cast<std::size_t>(channel)];
+  const Uint32 skip = std::min<Uint32>(music_->alen, static_cast<Uint32>(std::max(0, startMs)) * 44100 / 1000 * 4);
+  view = *music_;
+  view.allocated = 0;
+  view.abuf += skip;
+  view.alen -= skip;
+  if (Mix_PlayChannel(channel, &view, loopBackCount) < 0) return std::nullopt;
+  owner_[static_cast<std::size_t>(channel)] = ++lastId_;
+  return PlaybackHandle{lastId_};
+}
+
+void SdlSoundPlayer::stop(PlaybackHandle handle) {
+  if (!open_ || handle.id == 0) return;
+  for (int c = 0; c < kChannels; ++c) {
+    // A channel reused by a newer playback has a new owner: the old handle cannot reach it.
+    if (owner_[static_cast<std::size_t>(c)] != handle.id) continue;
+    owner_[static_cast<std::size_t>(c)] = 0;
+    if (Mix_Playing(c)) Mix_HaltChannel(c);
+  }
+}
+
+int SdlSoundPlayer::soundingCount() const { return open_ ? Mix_Playing(-1) : 0; }
+
+}  // namespace kuis

@@ -1,0 +1,39 @@
+// Maps the layout's canvas onto the window: scaled to fit the content area
+// above the banner, centred, in real output pixels. Drawing and input share it.
+#pragma once
+
+namespace kuis {
+
+struct PointF {
+  float x = 0, y = 0;
+};
+
+struct PixelRect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+class ViewTransform {
+ public:
+  // Window size in points, drawable size in pixels, canvas in layout units.
+  ViewTransform(int windowW, int windowH, int pixelW, int pixelH, float canvasW, float canvasH);
+
+  // A phone gets a 50-point banner, a tablet (short side of 600 points or more) 90.
+  static float bannerHeightFor(int windowW, int windowH);
+
+  PixelRect canvasToPixels(float x, float y, float w, float h) const;
+  PointF windowPointToCanvas(float x, float y) const;
+  PixelRect bannerPixels() const;
+  PixelRect windowPixels() const { return {0, 0, static_cast<float>(pixelW_), static_cast<float>(pixelH_)}; }
+  // Layout units to pixels, e.g. for font sizes.
+  float scale() const { return scale_ * pixelRatio_; }
+  float pixelRatio() const { return pixelRatio_; }
+
+ private:
+  int pixelW_, pixelH_;
+  float pixelRatio_;
+  float bannerPoints_;
+  float scale_;             // points per layout unit
+  float offsetX_, offsetY_;  // points
+};
+
+}  // namespace kuis

@@ -1,0 +1,73 @@
+// Renders every kind of screen to PNG with the offscreen video driver.
+// Usage: kuis_screenshots OUTPUT_DIR [WIDTH HEIGHT]
+#include "platform/sdl_app.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+using kuis::SdlApp;
+
+void save(SdlApp& app, const std::filesystem::path& file) {
+  app.pump();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(app.lastFrame().data()), app.frameWidth(),
+                                                      app.frameHeight(), 32, app.frameWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s || IMG_SavePNG(s, file.string().c_str()) != 0) std::cerr << "cannot write " << file << "\n";
+  else std::cout << file.string() << "\n";
+  SDL_FreeSurface(s);
+}
+
+void tap(SdlApp& app, std::string_view sequence, std::string_view control) {
+  app.app().tap(sequence, control);
+  app.pump();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) {
+    std::cerr << "usage: kuis_screenshots OUTPUT_DIR [WIDTH HEIGHT]\n";
+    return 2;
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  kuis::SdlAppOptions options{.adsSupported = true, .keepFrames = true};
+  if (argc == 4) options.width = std::atoi(argv[2]), options.height = std::atoi(argv[3]);
+  try {
+    SdlApp app(options);
+    save(app, out / "01-title.png");
+    tap(app, "quit", "quit_next");
+    save(app, out / "02-quit-dialog.png");
+    tap(app, "quit", "quit_c");
+    tap(app, "main", "masuk_btn");
+    save(app, out / "03-menu.png");
+    tap(app, "main", "chapter1_btn");
+    save(app, out / "04-question.png");
+    tap(app, "quiz", "a");  // question 1 of chapter 1 is keyed a
+    save(app, out / "05-answer-right.png");
+    tap(app, "quiz", "selanjutnya_btn");
+    tap(app, "quiz", "a1");  // keyed b
+    save(app, out / "06-answer-wrong.png");
+    for (int q = 2; q <= 10; ++q) {
+      if (q > 2) tap(app, "quiz", kuis::optionControlName(app.app().quiz()->questionSet().correctOption(q), q));
+      tap(app, "quiz", kuis::nextControlName(q));
+    }
+    save(app, out / "07-result.png");
+    // The interstitial arrives on a timer; wait for it.
+    for (int i = 0; i < 300 && !app.ads().interstitialShowing(); ++i) {
+      SDL_Delay(10);
+      app.pump();
+    }
+    save(app, out / "08-interstitial.png");
+  } catch (const std::exception& e) {
+    std::cerr << "kuis_screenshots: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
