@@ -104,13 +104,23 @@ void SdlRenderer::drawBox(const PixelRect& r, const Style& style, float scale) {
   }
 }
 
-void SdlRenderer::drawText(const std::string& text, const Style& style, const PixelRect& r, float scale, float padding) {
+TextBox textBox(const PixelRect& r, float scale, float padding) {
   const int pad = static_cast<int>(padding * scale);
-  const int boxW = static_cast<int>(r.w) - 2 * pad, boxH = static_cast<int>(r.h) - 2 * std::max(1, pad / 3);
-  const TextBlock& block = text_->block(text, style.fontSize * scale, style.bold, style.textColour, boxW, boxH, style.align);
+  return {pad, static_cast<int>(r.w) - 2 * pad, static_cast<int>(r.h) - 2 * std::max(1, pad / 3)};
+}
+
+float textPadding(const ElementSpec& spec, const Style& style) {
+  const bool centred = style.align == Align::Centre;
+  if (spec.kind == ElementKind::Control) return centred ? 6 : 14;
+  return centred ? 4 : 8;
+}
+
+void SdlRenderer::drawText(const std::string& text, const Style& style, const PixelRect& r, float scale, float padding) {
+  const TextBox box = textBox(r, scale, padding);
+  const TextBlock& block = text_->block(text, style.fontSize * scale, style.bold, style.textColour, box.w, box.h, style.align);
   if (!block.texture) return;
-  SDL_FRect dst{r.x + static_cast<float>(pad), r.y + (r.h - static_cast<float>(block.h)) / 2, static_cast<float>(block.w),
-                static_cast<float>(block.h)};
+  SDL_FRect dst{r.x + static_cast<float>(box.pad), r.y + (r.h - static_cast<float>(block.h)) / 2,
+                static_cast<float>(block.w), static_cast<float>(block.h)};
   SDL_RenderCopyF(renderer_, block.texture, nullptr, &dst);
 }
 
@@ -143,12 +153,12 @@ void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view) {
         const float inset = std::min(r.w, r.h) * 0.18f;
         drawPicture(spec.image, {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset});
       }
-      drawText(item.text, style, r, scale, style.align == Align::Centre ? 6 : 14);
+      drawText(item.text, style, r, scale, textPadding(spec, style));
       break;
     case ElementKind::Text:
     case ElementKind::Label:
       drawBox(r, style, scale);
-      drawText(item.text, style, r, scale, style.align == Align::Centre ? 4 : 8);
+      drawText(item.text, style, r, scale, textPadding(spec, style));
       break;
     case ElementKind::Host:
       break;

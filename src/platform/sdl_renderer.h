@@ -51,4 +51,11 @@ class SdlRenderer {
 
 SDL_FRect toSdl(const PixelRect& r);
 
+// The area inside an element where its text is laid out, in pixels.
+struct TextBox {
+  int pad = 0, w = 0, h = 0;
+};
+TextBox textBox(const PixelRect& r, float scale, float padding);
+float textPadding(const ElementSpec& spec, const Style& style);
+
 }  // namespace kuis

@@ -83,6 +83,11 @@ void SdlSoundPlayer::stop(PlaybackHandle handle) {
   }
 }
 
+std::span<const std::int16_t> SdlSoundPlayer::trackSamples() const {
+  if (!music_) return {};
+  return {reinterpret_cast<const std::int16_t*>(music_->abuf), music_->alen / sizeof(std::int16_t)};
+}
+
 int SdlSoundPlayer::soundingCount() const { return open_ ? Mix_Playing(-1) : 0; }
 
 }  // namespace kuis

@@ -28,6 +28,8 @@ class SdlSoundPlayer : public SoundPlayer {
   void stop(PlaybackHandle handle) override;
 
   bool hasDevice() const { return open_; }
+  // The decoded track as the device plays it: 16-bit stereo at 44.1 kHz.
+  std::span<const std::int16_t> trackSamples() const;
   // Playbacks still sounding (for checks and tests).
   int soundingCount() const;
 

@@ -1,0 +1,206 @@
+#include "e2e_fixture.h"
+
+#include <cstdlib>
+
+namespace kuis::testing {
+namespace {
+
+const Colour kMarkerGold{0xF2, 0xA9, 0x00, 255};
+const Colour kBannerFill{0xFC, 0xEF, 0xC7, 255};
+const Colour kScoreBlue{0x1E, 0x5A, 0xA8, 255};
+
+void toChapter(SdlApp& app, int chapter) {
+  E2E::clickControl(app, "main", "masuk_btn");
+  E2E::clickControl(app, "main", "chapter" + std::to_string(chapter) + "_btn");
+}
+
+TEST_F(E2E, AFullChapterAnsweredFromTheKeyByMouseEndsOn100) {
+  auto app = open();
+  toChapter(*app, 7);
+  ASSERT_NE(app->app().quiz(), nullptr);
+  const QuestionSet& set = app->app().quiz()->questionSet();
+  for (int q = 1; q <= 10; ++q) {
+    clickControl(*app, "quiz", optionControlName(set.correctOption(q), q));
+    EXPECT_EQ(app->app().quiz()->sequence().element("hasiltext").text(), "Benar") << q;
+    clickControl(*app, "quiz", nextControlName(q));
+  }
+  ASSERT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
+  EXPECT_EQ(app->app().quiz()->sequence().element("nilaikamu").text(), "100");
+  EXPECT_GT(countColour(*app, rectOf(*app, "quiz", "nilaikamu"), kScoreBlue, 10), 500) << "the score is drawn";
+}
+
+TEST_F(E2E, AWrongAnswerByTouchShowsSalahAndTheChosenMarker) {
+  auto app = open();
+  toChapter(*app, 1);
+  const Rect markerB = rectOf(*app, "quiz", "cek_b");
+  EXPECT_EQ(countColour(*app, markerB, kMarkerGold), 0);
+  touch(*app, centreOf(*app, "quiz", "b"));  // question 1 of chapter 1 is keyed a
+  auto& quiz = app->app().quiz()->sequence();
+  EXPECT_EQ(quiz.element("hasiltext").text(), "Salah");
+  EXPECT_TRUE(quiz.element("cek_b").visible());
+  EXPECT_GT(countColour(*app, markerB, kMarkerGold), 100) << "the marker is drawn beside option b";
+  EXPECT_EQ(countColour(*app, rectOf(*app, "quiz", "cek_a"), kMarkerGold), 0);
+}
+
+TEST_F(E2E, ATapOnAHiddenControlDoesNothing) {
+  auto app = open();
+  toChapter(*app, 1);
+  const PointF optionA = centreOf(*app, "quiz", "a");
+  clickControl(*app, "quiz", "c");
+  auto& quiz = app->app().quiz()->sequence();
+  ASSERT_EQ(quiz.element("hasiltext").text(), "Salah");
+  click(*app, optionA);  // where the hidden option a was
+  EXPECT_EQ(quiz.element("hasiltext").text(), "Salah");
+  EXPECT_EQ(app->app().quiz()->poin(), 0);
+  EXPECT_TRUE(quiz.element("cek_c").visible());
+  EXPECT_FALSE(quiz.element("cek_a").visible());
+}
+
+TEST_F(E2E, OneTouchIsOneTapEvenWithASynthesisedMouseClick) {
+  auto app = open();
+  ASSERT_EQ(app->app().music().sequence().shownScreen(), 1);
+  // Stop and start share a place: a double tap would land back on state 1.
+  touch(*app, centreOf(*app, "music", "stopButton"), true);
+  EXPECT_EQ(app->app().music().sequence().shownScreen(), 2);
+}
+
+TEST_F(E2E, TheBannerSitsAtTheBottomBelowEveryControl) {
+  auto app = open();
+  auto checkBanner = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const PixelRect banner = app->view().bannerPixels();
+    EXPECT_TRUE(near(pixel(*app, app->frameWidth() - 3, app->frameHeight() - 3), kBannerFill)) << "bottom right";
+    EXPECT_TRUE(near(pixel(*app, 3, app->frameHeight() - 3), kBannerFill)) << "bottom left";
+    EXPECT_GE(banner.h, 40.f);
+    for (const auto& item : app->scene().items) {
+      if (item.spec->kind != ElementKind::Control) continue;
+      const Rect& r = item.spec->rect;
+      const PixelRect p = app->view().canvasToPixels(r.x, r.y, r.w, r.h);
+      EXPECT_LE(p.y + p.h, banner.y + 0.5f) << item.spec->name << " reaches into the banner";
+    }
+  };
+  checkBanner("title");
+  clickControl(*app, "main", "masuk_btn");
+  checkBanner("menu");
+  clickControl(*app, "main", "chapter2_btn");
+  checkBanner("question");
+}
+
+TEST_F(E2E, InterstitialFollowsTheResultOnASupportedDeviceAndInputWorksAfterIt) {
+  for (bool supported : {true, false}) {
+    SCOPED_TRACE(supported ? "supported" : "unsupported");
+    auto app = open({.adsSupported = supported});
+    toChapter(*app, 3);
+    for (int q = 1; q <= 10; ++q) {
+      clickControl(*app, "quiz", optionControlName(OptionLetter::A, q));
+      clickControl(*app, "quiz", nextControlName(q));
+    }
+    ASSERT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
+    if (!supported) {
+      EXPECT_FALSE(waitForInterstitial(*app, 1500));
+      clickControl(*app, "quiz", "ulangi");
+      EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), 1);
+      continue;
+    }
+    ASSERT_TRUE(waitForInterstitial(*app, 3000));
+    // It covers the window: a tap on the menu control does not get through.
+    const Rect card = InterstitialLayout::card;
+    EXPECT_GT(countColour(*app, {card.x + 4, card.y + 40, 40, 20}, Colour{0xFF, 0xFF, 0xFF, 255}, 4), 300);
+    clickControl(*app, "main", "menu_btn");
+    EXPECT_TRUE(app->ads().interstitialShowing());
+    ASSERT_NE(app->app().quiz(), nullptr);
+    EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
+    const Rect close = InterstitialLayout::close;
+    click(*app, canvasToWindow(*app, close.x + close.w / 2, close.y + close.h / 2));
+    EXPECT_FALSE(app->ads().interstitialShowing());
+    clickControl(*app, "quiz", "ulangi");
+    EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), 1) << "controls work again at once";
+  }
+}
+
+TEST_F(E2E, KeyboardPlaysAQuestion) {
+  auto app = open();
+  press(*app, SDLK_RETURN);  // Mulai
+  ASSERT_EQ(app->app().main().sequence().shownScreen(), 2);
+  clickControl(*app, "main", "chapter1_btn");
+  press(*app, SDLK_1);  // option a, the key of question 1
+  EXPECT_EQ(app->app().quiz()->sequence().element("hasiltext").text(), "Benar");
+  press(*app, SDLK_SPACE);
+  EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), 2);
+  press(*app, SDLK_ESCAPE);
+  EXPECT_EQ(app->app().main().sequence().shownScreen(), 2) << "Escape goes back to the menu";
+  press(*app, SDLK_ESCAPE);
+  ASSERT_NE(app->app().quit(), nullptr);
+  EXPECT_EQ(app->app().quit()->sequence().shownScreen(), 2) << "then opens the quit dialog";
+  press(*app, SDLK_ESCAPE);
+  EXPECT_EQ(app->app().quit()->sequence().shownScreen(), 1);
+  EXPECT_FALSE(app->exitCode());
+}
+
+TEST_F(E2E, QuitNextThenQuitOkEndsTheLoopWithZero) {
+  auto app = open();
+  clickControl(*app, "quit", "quit_next");
+  const PointF ok = centreOf(*app, "quit", "quit_ok");
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<int>(ok.x);
+  e.button.y = static_cast<int>(ok.y);
+  SDL_PushEvent(&e);
+  EXPECT_EQ(app->run(), 0);
+}
+
+TEST_F(E2E, ResizingKeepsTapsOnTarget) {
+  auto app = open();
+  for (auto [w, h] : {std::pair{320, 747}, {768, 1024}, {1024, 768}, {800, 360}, {450, 800}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    SDL_SetWindowSize(app->window(), w, h);
+    app->pump();
+    ASSERT_EQ(app->frameWidth(), w);
+    const int before = app->app().music().sequence().shownScreen();
+    clickControl(*app, "music", before == 1 ? "stopButton" : "startButton");
+    EXPECT_NE(app->app().music().sequence().shownScreen(), before);
+  }
+}
+
+TEST_F(E2E, DrawsOnlyWhenSomethingChangedAndNotInTheBackground) {
+  auto app = open();
+  const auto frames = app->framesDrawn();
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&motion);
+  app->pump();
+  EXPECT_EQ(app->framesDrawn(), frames) << "nothing visible changed";
+
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&bg);
+  app->pump();
+  clickControl(*app, "main", "masuk_btn");
+  EXPECT_EQ(app->app().main().sequence().shownScreen(), 2);
+  EXPECT_EQ(app->framesDrawn(), frames) << "no drawing in the background";
+  bg.type = SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&bg);
+  app->pump();
+  EXPECT_EQ(app->framesDrawn(), frames + 1);
+}
+
+TEST_F(E2E, NoAudioDeviceLeavesTheAppUsable) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto app = open();
+  EXPECT_FALSE(app->sound().hasDevice());
+  clickControl(*app, "music", "stopButton");
+  EXPECT_EQ(app->app().music().sequence().shownScreen(), 2);
+  clickControl(*app, "music", "startButton");
+  toChapter(*app, 1);
+  EXPECT_NE(app->app().quiz(), nullptr);
+}
+
+TEST(ProcessTest, ClosingTheAppEndsItWithZero) {
+  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 1 " +
+                              std::string(KUIS_APP_PATH) + " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace kuis::testing

@@ -1,0 +1,84 @@
+// Every text of every chapter fits its box on the smallest phone we support,
+// measured with the app's own font and wrapping.
+#include "e2e_fixture.h"
+
+#include <map>
+
+namespace kuis::testing {
+namespace {
+
+// Texts the logic writes into displays, besides what the layout starts them with.
+const std::map<std::string, std::vector<std::string>> kWrittenTexts{
+    {"hasiltext", {"Benar", "Salah", "...."}}, {"pointext", {"0", "10"}}, {"nilaikamu", {"0", "100"}}};
+
+TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
+  auto app = open({.width = 320, .height = 568});
+  const Layout& layout = app->assets().layout;
+  const QuestionTexts& texts = app->assets().texts;
+  const ViewTransform view = app->view();
+  int checked = 0;
+
+  auto check = [&](const ElementSpec& e, const TextContext& context, const std::string& where) {
+    std::vector<std::string> candidates{e.text};
+    if (auto it = kWrittenTexts.find(e.name); it != kWrittenTexts.end())
+      candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    const Style& style = layout.style(e.style);
+    const PixelRect r = view.canvasToPixels(e.rect.x, e.rect.y, e.rect.w, e.rect.h);
+    const TextBox box = textBox(r, view.scale(), textPadding(e, style));
+    for (const auto& candidate : candidates) {
+      const std::string text = fillText(candidate, context);
+      if (text.empty()) continue;
+      const float size = style.fontSize * view.scale();
+      const auto fit = app->drawing().text().fit(text, size, style.bold, box.w, box.h);
+      EXPECT_TRUE(fit.fits) << where << ": \"" << text << "\" overflows";
+      EXPECT_GE(fit.pixelSize, 0.7f * size) << where << ": \"" << text << "\" shrinks below 70%";
+      ++checked;
+    }
+  };
+
+  auto checkScreen = [&](const SequenceSpec& seq, int screen, const TextContext& context) {
+    for (const auto& e : seq.screens[static_cast<std::size_t>(screen - 1)].elements)
+      if (e.kind != ElementKind::Host)
+        check(e, context,
+              seq.name + " screen " + std::to_string(screen) + " chapter " + std::to_string(context.chapter) +
+                  (e.name.empty() ? "" : " " + e.name));
+  };
+
+  for (const auto& [name, seq] : layout.sequences) {
+    const int screens = static_cast<int>(seq.screens.size());
+    for (int screen = 1; screen <= screens; ++screen) {
+      if (name == "quiz") {
+        for (int chapter = 1; chapter <= kSetCount; ++chapter)
+          checkScreen(seq, screen, {&texts, chapter, screen <= kQuestionsPerSet ? screen : 0});
+      } else {
+        checkScreen(seq, screen, {&texts, name == "main" ? MainSequence::chapterOn(screen) : 0, 0});
+      }
+    }
+  }
+  for (const auto& e : layout.root.elements)
+    if (e.kind != ElementKind::Host) check(e, {&texts, 0, 0}, "root");
+  EXPECT_GT(checked, 12 * 10 * 9) << "every question and option was measured";
+}
+
+TEST_F(E2E, ControlsNeverOverlapAndAreAtLeast48PointsHigh) {
+  auto app = open();
+  const Layout& layout = app->assets().layout;
+  for (const auto& [name, seq] : layout.sequences) {
+    for (std::size_t s = 0; s < seq.screens.size(); ++s) {
+      std::vector<const ElementSpec*> controls;
+      for (const auto& e : seq.screens[s].elements)
+        if (e.kind == ElementKind::Control) controls.push_back(&e);
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_GE(controls[i]->rect.h, 48.f) << name << " " << controls[i]->name;
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+          const Rect &a = controls[i]->rect, &b = controls[j]->rect;
+          const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+          EXPECT_FALSE(overlap) << name << " screen " << s + 1 << ": " << controls[i]->name << " and " << controls[j]->name;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kuis::testing

@@ -1,0 +1,136 @@
+// Drives the real SDL app headless: real SDL events in, real pixels out.
+#pragma once
+
+#include "platform/sdl_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace kuis::testing {
+
+class E2E : public ::testing::Test {
+ public:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  std::unique_ptr<SdlApp> open(SdlAppOptions options = {.keepFrames = true}) {
+    options.keepFrames = true;
+    auto app = std::make_unique<SdlApp>(options);
+    app->pump();
+    return app;
+  }
+
+  // The window point at the centre of a shown element.
+  static PointF centreOf(SdlApp& app, std::string_view sequence, std::string_view name) {
+    for (const auto& item : app.scene().items) {
+      if (item.sequence != sequence || item.spec->name != name) continue;
+      const Rect& r = item.spec->rect;
+      return canvasToWindow(app, r.x + r.w / 2, r.y + r.h / 2);
+    }
+    ADD_FAILURE() << sequence << "/" << name << " is not on show";
+    return {-1, -1};
+  }
+
+  static PointF canvasToWindow(SdlApp& app, float x, float y) {
+    const ViewTransform v = app.view();
+    const PixelRect p = v.canvasToPixels(x, y, 0, 0);
+    return {p.x / v.pixelRatio(), p.y / v.pixelRatio()};
+  }
+
+  static void click(SdlApp& app, PointF at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(app.window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    app.pump();
+  }
+
+  static void touch(SdlApp& app, PointF at, bool withSynthesisedMouse = false) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(app.window(), &w, &h);
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = at.x / static_cast<float>(w);
+    e.tfinger.y = at.y / static_cast<float>(h);
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+    if (withSynthesisedMouse) {
+      // What SDL itself adds for a touch on many platforms.
+      SDL_Event m{};
+      m.type = SDL_MOUSEBUTTONDOWN;
+      m.button.which = SDL_TOUCH_MOUSEID;
+      m.button.button = SDL_BUTTON_LEFT;
+      m.button.x = static_cast<int>(at.x);
+      m.button.y = static_cast<int>(at.y);
+      SDL_PushEvent(&m);
+    }
+    e.type = SDL_FINGERUP;
+    SDL_PushEvent(&e);
+    app.pump();
+  }
+
+  static void press(SdlApp& app, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    app.pump();
+  }
+
+  static void clickControl(SdlApp& app, std::string_view sequence, std::string_view name) {
+    click(app, centreOf(app, sequence, name));
+  }
+
+  static Colour pixel(SdlApp& app, int x, int y) {
+    const std::uint32_t argb = app.lastFrame().at(static_cast<std::size_t>(y) * app.frameWidth() + x);
+    return Colour{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+                  static_cast<std::uint8_t>(argb), 255};
+  }
+
+  static bool near(Colour a, Colour b, int tolerance = 6) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  }
+
+  // How many pixels of a canvas rectangle are close to a colour.
+  static int countColour(SdlApp& app, const Rect& canvas, Colour c, int tolerance = 24) {
+    const PixelRect r = app.view().canvasToPixels(canvas.x, canvas.y, canvas.w, canvas.h);
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+        if (x >= 0 && y >= 0 && x < app.frameWidth() && y < app.frameHeight() && near(pixel(app, x, y), c, tolerance)) ++n;
+    return n;
+  }
+
+  static Rect rectOf(SdlApp& app, std::string_view sequence, std::string_view name) {
+    ScreenSequence* seq = app.app().sequenceNamed(sequence);
+    return seq->element(name).spec().rect;
+  }
+
+  // Pumps until the interstitial shows or about `ms` pass.
+  static bool waitForInterstitial(SdlApp& app, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      app.pump();
+      if (app.ads().interstitialShowing()) return true;
+      SDL_Delay(10);
+    }
+    app.pump();
+    return app.ads().interstitialShowing();
+  }
+};
+
+}  // namespace kuis::testing
