@@ -4,8 +4,8 @@
 
 namespace kuis {
 
-HouseAdService::HouseAdService(DelayedPoster& poster, bool deviceSupported)
-    : poster_(poster), supported_(deviceSupported) {}
+HouseAdService::HouseAdService(DelayedPoster& poster, bool deviceSupported, int interstitialDelayMs)
+    : poster_(poster), supported_(deviceSupported), delayMs_(interstitialDelayMs) {}
 
 HouseAdService::~HouseAdService() = default;
 
@@ -27,7 +27,7 @@ void HouseAdService::loadInterstitial() {
   if (!supported_) return;
   // The timer only posts; the arrival is handled on the UI thread, and not at all once we are gone.
   std::weak_ptr<char> alive = alive_;
-  poster_.postAfter(kInterstitialDelayMs, [this, alive] {
+  poster_.postAfter(delayMs_, [this, alive] {
     if (!alive.expired()) interstitialArrived();
   });
 }

@@ -23,7 +23,7 @@ class HouseAdService : public AdService {
  public:
   static constexpr int kInterstitialDelayMs = 600;
 
-  HouseAdService(DelayedPoster& poster, bool deviceSupported);
+  HouseAdService(DelayedPoster& poster, bool deviceSupported, int interstitialDelayMs = kInterstitialDelayMs);
   ~HouseAdService() override;
 
   void setAdUnitId(std::string_view id) override;
@@ -47,6 +47,7 @@ class HouseAdService : public AdService {
 
   DelayedPoster& poster_;
   bool supported_;
+  int delayMs_;
   std::string currentId_;
   bool bannerShown_ = false;
   bool loaded_ = false;

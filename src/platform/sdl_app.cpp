@@ -30,6 +30,8 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
   // Without a display there is nothing to accelerate; the software renderer starts fastest.
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  // Headless, SDL would back the window surface with a GL texture drawn by a software GL: pure overhead.
+  if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* renderer = headless ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return renderer;
@@ -61,8 +63,10 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(options), assets_(loadBuiltInAs
 
   drawing_ = std::make_unique<SdlRenderer>(renderer_, assets_.layout);
   auto music = assets::find("music_bg.ogg");
-  sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{});
-  ads_ = std::make_unique<HouseAdService>(static_cast<DelayedPoster&>(*this), options.adsSupported);
+  sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{},
+                                            [queue = queue_](std::function<void()> task) { queue->post(std::move(task)); });
+  ads_ = std::make_unique<HouseAdService>(static_cast<DelayedPoster&>(*this), options.adsSupported,
+                                          options.interstitialDelayMs);
   app_ = std::make_unique<App>(assets_.layout, PlatformServices{*ads_, *sound_, static_cast<AppExit&>(*this)}, configuredAdUnitIds());
   app_->start();
 }

@@ -25,6 +25,7 @@ struct SdlAppOptions {
   int width = 450;
   int height = 800;
   bool keepFrames = false;  // keep each drawn frame's pixels, for checks
+  int interstitialDelayMs = HouseAdService::kInterstitialDelayMs;
 };
 
 class StartupError : public std::runtime_error {

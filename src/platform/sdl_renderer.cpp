@@ -40,56 +40,43 @@ SdlRenderer::~SdlRenderer() {
   text_.reset();
   for (auto& [name, t] : images_)
     if (t) SDL_DestroyTexture(t);
+  for (auto& [name, t] : scaled_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [name, s] : surfaces_)
+    if (s) SDL_FreeSurface(s);
 }
 
 SDL_Texture* SdlRenderer::image(const std::string& name) {
   if (auto it = images_.find(name); it != images_.end()) return it->second;
-  SDL_Texture* texture = nullptr;
-  if (auto data = assets::find("images/" + name + ".png")) {
-    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
-    texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
-    if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  }
+  SDL_Surface* surface = imageSurface(name);
+  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return images_[name] = texture;
 }
 
-void SdlRenderer::fillRounded(const PixelRect& r, float radius, Colour colour) {
+void SdlRenderer::fillRounded(const PixelRect& box, float radius, Colour colour) {
+  // Whole pixels, so the corner rows and the middle meet without a seam.
+  const float x0 = std::round(box.x), y0 = std::round(box.y);
+  const PixelRect r{x0, y0, std::round(box.x + box.w) - x0, std::round(box.y + box.h) - y0};
   if (r.w <= 0 || r.h <= 0 || colour.a == 0) return;
-  radius = std::min({radius, r.w / 2, r.h / 2});
-  const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
-  if (radius < 1) {
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_FRect fr = toSdl(r);
-    SDL_RenderFillRectF(renderer_, &fr);
-    return;
+  radius = std::max(0.f, std::min({radius, r.w / 2, r.h / 2}));
+  // Opaque fills skip blending: the software renderer then only stores pixels.
+  SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+  const int rows = static_cast<int>(std::ceil(radius));
+  std::vector<SDL_FRect> spans;
+  spans.reserve(static_cast<std::size_t>(2 * rows + 1));
+  spans.push_back({r.x, r.y + static_cast<float>(rows), r.w, r.h - 2 * static_cast<float>(rows)});
+  // The corners as one span per pixel row, top and bottom.
+  for (int i = 0; i < rows; ++i) {
+    const float dy = radius - (static_cast<float>(i) + 0.5f);
+    const float inset = radius - std::sqrt(std::max(0.f, radius * radius - dy * dy));
+    const float w = r.w - 2 * inset;
+    spans.push_back({r.x + inset, r.y + static_cast<float>(i), w, 1});
+    spans.push_back({r.x + inset, r.y + r.h - static_cast<float>(i) - 1, w, 1});
   }
-  // A convex outline of four quarter circles, filled as a fan from the centre.
-  constexpr int kSteps = 8;
-  std::vector<SDL_Vertex> vertices;
-  const SDL_FPoint centre{r.x + r.w / 2, r.y + r.h / 2};
-  vertices.push_back({centre, c, {0, 0}});
-  const SDL_FPoint corners[4] = {{r.x + r.w - radius, r.y + radius},
-                                 {r.x + r.w - radius, r.y + r.h - radius},
-                                 {r.x + radius, r.y + r.h - radius},
-                                 {r.x + radius, r.y + radius}};
-  for (int corner = 0; corner < 4; ++corner) {
-    for (int s = 0; s <= kSteps; ++s) {
-      const double angle = (corner - 1) * M_PI / 2 + s * (M_PI / 2) / kSteps;
-      vertices.push_back({{corners[corner].x + static_cast<float>(std::cos(angle)) * radius,
-                           corners[corner].y + static_cast<float>(std::sin(angle)) * radius},
-                          c,
-                          {0, 0}});
-    }
-  }
-  std::vector<int> indices;
-  const int outline = static_cast<int>(vertices.size()) - 1;
-  for (int i = 1; i <= outline; ++i) {
-    indices.push_back(0);
-    indices.push_back(i);
-    indices.push_back(i % outline + 1);
-  }
-  SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  SDL_RenderFillRectsF(renderer_, spans.data(), static_cast<int>(spans.size()));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::drawBox(const PixelRect& r, const Style& style, float scale) {
@@ -125,13 +112,53 @@ void SdlRenderer::drawText(const std::string& text, const Style& style, const Pi
 }
 
 void SdlRenderer::drawPicture(const std::string& name, const PixelRect& r) {
-  SDL_Texture* t = image(name);
-  if (!t) return;
+  SDL_Texture* source = image(name);
+  if (!source) return;
   int w = 0, h = 0;
-  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  SDL_QueryTexture(source, nullptr, nullptr, &w, &h);
   const float k = std::min(r.w / static_cast<float>(w), r.h / static_cast<float>(h));
-  SDL_FRect dst{r.x + (r.w - w * k) / 2, r.y + (r.h - h * k) / 2, w * k, h * k};
-  SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+  const int dw = std::max(1, static_cast<int>(std::lround(w * k))), dh = std::max(1, static_cast<int>(std::lround(h * k)));
+  SDL_Texture* t = scaledImage(name, dw, dh);
+  SDL_FRect dst{std::round(r.x + (r.w - static_cast<float>(dw)) / 2), std::round(r.y + (r.h - static_cast<float>(dh)) / 2),
+                static_cast<float>(dw), static_cast<float>(dh)};
+  SDL_RenderCopyF(renderer_, t ? t : source, nullptr, &dst);
+}
+
+SDL_Texture* SdlRenderer::scaledImage(const std::string& name, int w, int h) {
+  // Scaling once per size, not on every frame: software scaling with filtering is costly.
+  const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h);
+  if (auto it = scaled_.find(key); it != scaled_.end()) return it->second;
+  if (scaled_.size() > 128) {
+    for (auto& [k, t] : scaled_)
+      if (t) SDL_DestroyTexture(t);
+    scaled_.clear();
+  }
+  SDL_Texture* result = nullptr;
+  SDL_Surface* original = imageSurface(name);
+  SDL_Surface* scaled = original ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (scaled) {
+    SDL_Rect dst{0, 0, w, h};
+    if (SDL_SoftStretchLinear(original, nullptr, scaled, &dst) == 0) {
+      result = SDL_CreateTextureFromSurface(renderer_, scaled);
+      if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+    }
+    SDL_FreeSurface(scaled);
+  }
+  return scaled_[key] = result;
+}
+
+SDL_Surface* SdlRenderer::imageSurface(const std::string& name) {
+  if (auto it = surfaces_.find(name); it != surfaces_.end()) return it->second;
+  SDL_Surface* converted = nullptr;
+  if (auto data = assets::find("images/" + name + ".png")) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (loaded) {
+      converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  return surfaces_[name] = converted;
 }
 
 void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view) {

@@ -46,7 +46,12 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   const Layout& layout_;
   std::unique_ptr<TextRenderer> text_;
+  SDL_Texture* scaledImage(const std::string& name, int w, int h);
+  SDL_Surface* imageSurface(const std::string& name);
+
+  std::map<std::string, SDL_Surface*> surfaces_;
   std::map<std::string, SDL_Texture*> images_;
+  std::map<std::string, SDL_Texture*> scaled_;
 };
 
 SDL_FRect toSdl(const PixelRect& r);

@@ -78,14 +78,17 @@ TEST_F(AudioE2E, TheMusicPlaysFromItsBeginningAtTwiceItsLevel) {
   auto app = open();
   ASSERT_TRUE(app->sound().hasDevice());
   EXPECT_EQ(app->sound().soundingCount(), 1);
-  waitFor(3 * kBytesPerSecond);
+  const std::size_t from = written();
+  const auto track = app->sound().trackSamples();  // the music starts once decoded
+  waitFor(from + 3 * kBytesPerSecond);
   const auto out = output();
-  expectDoubledTrackAt(out, firstSound(out, 0), app->sound().trackSamples(), 2 * 44100 * 2);
+  expectDoubledTrackAt(out, firstSound(out, 0), track, 2 * 44100 * 2);
 }
 
 TEST_F(AudioE2E, SilenceFollowsAStopAndANewStartBeginsAtTheBeginning) {
   auto app = open();
-  waitFor(kBytesPerSecond);
+  app->sound().trackSamples();
+  waitFor(written() + kBytesPerSecond);
   clickControl(*app, "music", "stopButton");
   ASSERT_EQ(app->app().music().sequence().shownScreen(), 2);
   const std::size_t stoppedAt = written();
@@ -110,6 +113,7 @@ TEST_F(AudioE2E, AStaleHandleCannotStopANewerPlaybackOnTheSameChannel) {
   auto app = open();
   clickControl(*app, "music", "stopButton");
   SdlSoundPlayer& player = app->sound();
+  ASSERT_FALSE(player.trackSamples().empty());  // the decode is done
   ASSERT_EQ(player.soundingCount(), 0);
   // A playback that ends by itself after 50 ms of sound.
   const auto shortOne = player.start({"music_bg"}, 31950, 0, {2, 0});

@@ -1,0 +1,264 @@
+// Drives the real SdlApp for whole-process measurements (see measure_process.sh).
+//
+//   bench_chapter_run chapter          title, menu, all ten questions of chapter 1 by
+//                                      mouse events, the result, the interstitial
+//                                      closed, a retry; music playing; then exits
+//   bench_chapter_run idle [music-off] opens chapter 1 and sits on question 1 in the
+//                                      app's blocking run() loop until SIGTERM/SDL_QUIT;
+//                                      prints "ready" once it is there
+//   bench_chapter_run phases           start-up step by step in a fresh process:
+//                                      milliseconds since main() and resident memory
+//                                      after each step
+//
+// The video driver is whatever the environment gives (x11 under Xvfb, or
+// SDL_VIDEODRIVER=offscreen); the audio driver is "dummy" unless set.
+#include "assets/embedded_assets.h"
+#include "platform/sdl_app.h"
+#include "platform/sdl_renderer.h"
+#include "platform/sdl_sound_player.h"
+#include "shell/scene.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kMainEntered = Clock::now();
+
+double msSinceMain() { return std::chrono::duration<double, std::milli>(Clock::now() - kMainEntered).count(); }
+
+// A field of /proc/self/status in kB (VmRSS, VmHWM, ...).
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
+  return -1;
+}
+
+std::string rendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "none";
+}
+
+void describe(kuis::SdlApp& app) {
+  const char* video = SDL_GetCurrentVideoDriver();
+  const char* audio = SDL_GetCurrentAudioDriver();
+  std::fprintf(stderr, "bench_chapter_run: video=%s renderer=%s audio=%s\n", video ? video : "?",
+               rendererName(app.renderer()).c_str(), audio ? audio : "none");
+}
+
+kuis::PointF canvasToWindow(kuis::SdlApp& app, float x, float y) {
+  const kuis::ViewTransform v = app.view();
+  const kuis::PixelRect p = v.canvasToPixels(x, y, 0, 0);
+  return {p.x / v.pixelRatio(), p.y / v.pixelRatio()};
+}
+
+kuis::PointF centreOf(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
+  for (const auto& item : app.scene().items) {
+    if (item.sequence != sequence || item.spec->name != name) continue;
+    const kuis::Rect& r = item.spec->rect;
+    return canvasToWindow(app, r.x + r.w / 2, r.y + r.h / 2);
+  }
+  throw std::runtime_error(std::string(sequence) + "/" + std::string(name) + " is not on show");
+}
+
+void clickAt(kuis::SdlApp& app, kuis::PointF at) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(app.window());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<int>(at.x);
+  e.button.y = static_cast<int>(at.y);
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+  app.pump();
+}
+
+void click(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
+  clickAt(app, centreOf(app, sequence, name));
+}
+
+// Keeps the app pumping for a while, as a player would take time to read.
+void dwell(kuis::SdlApp& app, int ms) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    app.pump();
+    SDL_Delay(10);
+  }
+  app.pump();
+}
+
+int runChapter() {
+  kuis::SdlApp app;
+  app.pump();
+  describe(app);
+  dwell(app, 200);
+  click(app, "main", "masuk_btn");
+  dwell(app, 100);
+  click(app, "main", "chapter1_btn");
+  const kuis::QuestionSet& set = app.app().quiz()->questionSet();
+  for (int q = 1; q <= kuis::kQuestionsPerSet; ++q) {
+    dwell(app, 60);
+    click(app, "quiz", kuis::optionControlName(set.correctOption(q), q));
+    dwell(app, 60);
+    click(app, "quiz", kuis::nextControlName(q));
+  }
+  const bool onResult = app.app().quiz()->sequence().shownScreen() == kuis::ChapterQuiz::kResultScreen;
+  const int score = app.app().quiz()->nilai();
+  bool interstitial = false;
+  for (int waited = 0; waited < 3000 && !interstitial; waited += 10) {
+    dwell(app, 10);
+    interstitial = app.ads().interstitialShowing();
+  }
+  if (interstitial) {
+    dwell(app, 200);
+    const kuis::Rect close = kuis::InterstitialLayout::close;
+    clickAt(app, canvasToWindow(app, close.x + close.w / 2, close.y + close.h / 2));
+  }
+  dwell(app, 100);
+  click(app, "quiz", "ulangi");
+  dwell(app, 100);
+  click(app, "quiz", kuis::optionControlName(set.correctOption(1), 1));
+  dwell(app, 100);
+  const int sounding = app.sound().soundingCount();
+  const bool device = app.sound().hasDevice();
+  std::printf(
+      "chapter: result=%s score=%d interstitial=%s frames=%llu music_device=%s sounding=%d VmRSS_kB=%ld VmHWM_kB=%ld\n",
+      onResult ? "yes" : "no", score, interstitial ? "shown+closed" : "missing",
+      static_cast<unsigned long long>(app.framesDrawn()), device ? "open" : "none", sounding, statusKb("VmRSS"),
+      statusKb("VmHWM"));
+  return onResult && score == 100 && interstitial && sounding > 0 ? 0 : 1;
+}
+
+int runIdle(bool musicOff) {
+  kuis::SdlApp app;
+  app.pump();
+  describe(app);
+  click(app, "main", "masuk_btn");
+  click(app, "main", "chapter1_btn");
+  if (musicOff) click(app, "music", "stopButton");
+  dwell(app, 300);  // the decode and anything else start-up began are done
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("ready question=%d music=%s sounding=%d monotonic_ns=%lld\n", app.app().quiz()->sequence().shownScreen(),
+              musicOff ? "off" : "on", app.sound().soundingCount(),
+              static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fflush(stdout);
+  const int code = app.run();
+  std::printf("exit code=%d frames=%llu\n", code, static_cast<unsigned long long>(app.framesDrawn()));
+  return code;
+}
+
+// Start-up in the order SdlApp's constructor takes it, one step at a time, with
+// the library's own classes; keep it in step with sdl_app.cpp.
+struct NoPoster : kuis::DelayedPoster {
+  void postAfter(int, std::function<void()>) override {}
+};
+struct NoExit : kuis::AppExit {
+  void exitApp(int) override {}
+};
+
+int runPhases() {
+  double last = msSinceMain();
+  long lastRss = statusKb("VmRSS");
+  std::printf("%-34s %9s %9s %9s %9s\n", "step", "at_ms", "step_ms", "RSS_kB", "+RSS_kB");
+  auto step = [&](const char* name) {
+    const double now = msSinceMain();
+    const long rss = statusKb("VmRSS");
+    std::printf("%-34s %9.2f %9.2f %9ld %9ld\n", name, now, now - last, rss, rss - lastRss);
+    last = now;
+    lastRss = rss;
+  };
+  step("main() entered");
+  kuis::LoadedAssets assets = kuis::loadAssets(
+      kuis::assets::text("layout.json"), kuis::assets::text("questions.json"),
+      [](std::string_view image) { return kuis::assets::find("images/" + std::string(image) + ".png").has_value(); });
+  step("layout + texts parsed");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  step("SDL_Init video+timer+events");
+  IMG_Init(IMG_INIT_PNG);
+  TTF_Init();
+  step("IMG_Init + TTF_Init");
+  SDL_Window* window = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  step("window");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* renderer = headless ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  step(("renderer (" + rendererName(renderer) + ")").c_str());
+  auto drawing = std::make_unique<kuis::SdlRenderer>(renderer, assets.layout);
+  step("SdlRenderer");
+  auto music = kuis::assets::find("music_bg.ogg");
+  auto sound = std::make_unique<kuis::SdlSoundPlayer>(*music, nullptr);
+  step("SdlSoundPlayer (device open)");
+  NoPoster poster;
+  NoExit exit;
+  auto ads = std::make_unique<kuis::HouseAdService>(poster, true);
+  auto app = std::make_unique<kuis::App>(assets.layout, kuis::PlatformServices{*ads, *sound, exit},
+                                         kuis::configuredAdUnitIds());
+  app->start();
+  step("App built and started");
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetRendererOutputSize(renderer, &pw, &ph);
+  const kuis::ViewTransform view(w, h, pw, ph, assets.layout.canvasWidth, assets.layout.canvasHeight);
+  const kuis::Scene scene = kuis::buildScene(*app, assets.texts);
+  for (const auto& item : scene.items)
+    if (!item.spec->image.empty()) drawing->image(item.spec->image);
+  step("title pictures decoded");
+  drawing->draw(scene, view, *ads);
+  step("title drawn (text, fills, scaling)");
+  SDL_RenderPresent(renderer);
+  step("presented: first frame");
+  sound->finishDecoding();
+  step("music decoded (waited for)");
+  std::printf("VmHWM_kB=%ld\n", statusKb("VmHWM"));
+
+  app.reset();
+  ads.reset();
+  sound.reset();
+  drawing.reset();
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string mode = argc > 1 ? argv[1] : "chapter";
+  try {
+    if (mode == "chapter") return runChapter();
+    if (mode == "idle") return runIdle(argc > 2 && std::strcmp(argv[2], "music-off") == 0);
+    if (mode == "phases") return runPhases();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_chapter_run: %s\n", e.what());
+    return 1;
+  }
+  std::fprintf(stderr, "usage: bench_chapter_run [chapter | idle [music-off] | phases]\n");
+  return 2;
+}

@@ -1,0 +1,133 @@
+// Exec to first drawn frame of an X11 program, seen from outside it, plus its
+// resident memory then and a moment later.
+//
+//   bench_first_frame [--at X,Y] [--colour RRGGBB] [--settle MS] [--timeout MS] -- PROGRAM [ARGS...]
+//
+// It watches the root window for the program's top-level window to be mapped,
+// then reads one pixel of that window back from the X server until it shows
+// the expected colour: the first frame has then reached the server. Because it
+// needs no help from the program, the app and the bare window are measured the
+// same way. Resolution: one X round trip plus a 200 µs poll (well under 1 ms).
+// The program is then asked to quit with SIGTERM (SDL turns it into SDL_QUIT).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+double nowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+long procKb(pid_t pid, const char* file, const char* field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
+  return -1;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }  // the window may go away under us
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int px = 20, py = 600, settleMs = 1000, timeoutMs = 10000;
+  unsigned long want = 0xFFF8EC;  // the title screen's cream
+  int i = 1;
+  for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (!std::strcmp(argv[i], "--at") && i + 1 < argc) std::sscanf(argv[++i], "%d,%d", &px, &py);
+    else if (!std::strcmp(argv[i], "--colour") && i + 1 < argc) want = std::strtoul(argv[++i], nullptr, 16);
+    else if (!std::strcmp(argv[i], "--settle") && i + 1 < argc) settleMs = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc) timeoutMs = std::atoi(argv[++i]);
+  }
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "usage: bench_first_frame [--at X,Y] [--colour RRGGBB] [--settle MS] [--timeout MS] -- PROGRAM [ARGS...]\n");
+    return 2;
+  }
+  char** program = argv + i + 1;
+
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    std::fprintf(stderr, "bench_first_frame: cannot open display\n");
+    return 2;
+  }
+  XSetErrorHandler(ignoreXErrors);
+  const Window root = DefaultRootWindow(dpy);
+  XSelectInput(dpy, root, SubstructureNotifyMask);
+  XSync(dpy, False);
+
+  const double t0 = nowMs();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execvp(program[0], program);
+    std::perror("exec");
+    _exit(127);
+  }
+
+  Window window = 0;
+  double mapped = -1, drawn = -1;
+  int maps = 0;
+  unsigned long seen = 0;
+  while (nowMs() - t0 < timeoutMs && drawn < 0) {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect && !window) {
+        window = ev.xmap.window;
+        mapped = nowMs() - t0;
+        ++maps;
+      }
+      // SDL may replace its window (e.g. to give it an OpenGL visual): follow the new one.
+      if ((ev.type == UnmapNotify && ev.xunmap.window == window) ||
+          (ev.type == DestroyNotify && ev.xdestroywindow.window == window))
+        window = 0;
+    }
+    if (window) {
+      if (XImage* img = XGetImage(dpy, window, px, py, 1, 1, AllPlanes, ZPixmap)) {
+        seen = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        if (seen == want) drawn = nowMs() - t0;
+      }
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      std::fprintf(stderr, "bench_first_frame: %s ended before drawing (status %d)\n", program[0], status);
+      return 1;
+    }
+    if (drawn < 0) usleep(200);
+  }
+  const long rssFirst = procKb(pid, "status", "VmRSS");
+  const long pssFirst = procKb(pid, "smaps_rollup", "Pss");
+  usleep(static_cast<useconds_t>(settleMs) * 1000);
+  const long rss = procKb(pid, "status", "VmRSS");
+  const long pss = procKb(pid, "smaps_rollup", "Pss");
+  const long hwm = procKb(pid, "status", "VmHWM");
+  const long threads = procKb(pid, "status", "Threads");
+
+  const double asked = nowMs();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double ended = nowMs() - asked;
+  XCloseDisplay(dpy);
+
+  std::printf(
+      "exec_to_map_ms=%.2f maps=%d exec_to_frame_ms=%.2f pixel=%06lx rss_first_kB=%ld pss_first_kB=%ld rss_kB=%ld pss_kB=%ld "
+      "hwm_kB=%ld threads=%ld quit_ms=%.1f exit=%d\n",
+      mapped, maps, drawn, seen, rssFirst, pssFirst, rss, pss, hwm, threads, ended,
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  return drawn < 0 ? 1 : 0;
+}

@@ -1,0 +1,119 @@
+// The app's logic alone (kuis_core, no SDL): whole chapter attempts per second
+// over services that do nothing, so only the sequences, the quiz and the change
+// tracking are measured.
+#include "assets/embedded_assets.h"
+#include "shell/app.h"
+#include "shell/asset_check.h"
+#include "shell/scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class NoAds : public kuis::AdService {
+ public:
+  void setAdUnitId(std::string_view) override {}
+  void requestBanner(kuis::BannerSize, kuis::BannerAnchor) override {}
+  bool isDeviceSupported() override { return true; }
+  void subscribeInterstitialReceived(std::weak_ptr<kuis::AdListener>) override {}
+  void loadInterstitial() override {}
+  void showInterstitial() override {}
+};
+
+class NoSound : public kuis::SoundPlayer {
+ public:
+  std::optional<kuis::PlaybackHandle> start(const kuis::TrackInstance&, int, int, const kuis::PlaybackSettings&) override {
+    return kuis::PlaybackHandle{++lastId_};
+  }
+  void stop(kuis::PlaybackHandle) override {}
+
+ private:
+  std::uint64_t lastId_ = 0;
+};
+
+class NoExit : public kuis::AppExit {
+ public:
+  void exitApp(int) override {}
+};
+
+const kuis::LoadedAssets& embeddedAssets() {
+  static const kuis::LoadedAssets assets =
+      kuis::loadAssets(kuis::assets::text("layout.json"), kuis::assets::text("questions.json"), [](std::string_view image) {
+        return kuis::assets::find("images/" + std::string(image) + ".png").has_value();
+      });
+  return assets;
+}
+
+struct Rig {
+  NoAds ads;
+  NoSound sound;
+  NoExit exit;
+  kuis::App app{embeddedAssets().layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds()};
+
+  explicit Rig(int chapter) {
+    app.start();
+    app.tap("main", "masuk_btn");
+    app.tap("main", "chapter" + std::to_string(chapter) + "_btn");
+  }
+};
+
+// One attempt: ten answers (right and wrong in turn) with "Lanjut" after each,
+// the result, then "Ulangi" back to question 1. `withScenes` also builds the
+// scene after every tap, as the front end does for each frame.
+template <bool withScenes>
+void attempts(benchmark::State& state) {
+  Rig rig(static_cast<int>(state.range(0)));
+  const kuis::QuestionSet& set = rig.app.quiz()->questionSet();
+  std::size_t sceneItems = 0;
+  auto tap = [&](std::string_view sequence, const std::string& control) {
+    const bool handled = rig.app.tap(sequence, control);
+    if constexpr (withScenes) sceneItems += kuis::buildScene(rig.app, embeddedAssets().texts).items.size();
+    return handled;
+  };
+  int score = 0;
+  for (auto _ : state) {
+    for (int q = 1; q <= kuis::kQuestionsPerSet; ++q) {
+      const kuis::OptionLetter right = set.correctOption(q);
+      const kuis::OptionLetter letter = q % 2 ? right : kuis::kOptionLetters[(static_cast<int>(right) + 1) % 4];
+      tap("quiz", kuis::optionControlName(letter, q));
+      tap("quiz", kuis::nextControlName(q));
+    }
+    score = rig.app.quiz()->nilai();
+    if (!tap("quiz", "ulangi")) {
+      state.SkipWithError("the retry was not taken");
+      break;
+    }
+  }
+  benchmark::DoNotOptimize(sceneItems);
+  if (score != 50) state.SkipWithError("an attempt did not score 50");
+  state.counters["attempts"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["taps"] = benchmark::Counter(static_cast<double>(state.iterations()) * (2 * kuis::kQuestionsPerSet + 1),
+                                              benchmark::Counter::kIsRate);
+}
+
+void BM_Attempt(benchmark::State& state) { attempts<false>(state); }
+BENCHMARK(BM_Attempt)->Arg(1)->Arg(12)->ArgName("chapter")->Unit(benchmark::kMicrosecond);
+
+void BM_AttemptWithScenes(benchmark::State& state) { attempts<true>(state); }
+BENCHMARK(BM_AttemptWithScenes)->Arg(1)->Arg(12)->ArgName("chapter")->Unit(benchmark::kMicrosecond);
+
+// The App itself: built and started, as at every launch.
+void BM_AppStart(benchmark::State& state) {
+  NoAds ads;
+  NoSound sound;
+  NoExit exit;
+  const kuis::Layout& layout = embeddedAssets().layout;
+  for (auto _ : state) {
+    kuis::App app(layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds());
+    app.start();
+    benchmark::DoNotOptimize(app.changes().revision);
+  }
+}
+BENCHMARK(BM_AppStart)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

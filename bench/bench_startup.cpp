@@ -1,0 +1,277 @@
+// Start-up of the SDL front end: from constructing SdlApp to the first frame of
+// the title screen on screen, and where that time goes.
+//
+// Headless by default (offscreen video, dummy audio), so a run needs no display
+// and the figures do not depend on a window manager. KUIS_BENCH_VIDEODRIVER=x11
+// (with DISPLAY set) measures the same against a real X server instead.
+#include "assets/embedded_assets.h"
+#include "platform/sdl_app.h"
+#include "platform/sdl_renderer.h"
+#include "platform/sdl_sound_player.h"
+#include "shell/scene.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void useBenchDrivers() {
+  const char* video = std::getenv("KUIS_BENCH_VIDEODRIVER");
+  setenv("SDL_VIDEODRIVER", video && *video ? video : "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The app picks its renderer itself; only a run that asks for one gets it.
+  if (const char* r = std::getenv("KUIS_BENCH_RENDER_DRIVER"); r && *r) setenv("SDL_RENDER_DRIVER", r, 1);
+}
+
+std::string rendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "none";
+}
+
+std::string describe(kuis::SdlApp& app) {
+  const char* video = SDL_GetCurrentVideoDriver();
+  const char* audio = SDL_GetCurrentAudioDriver();
+  return std::string("video=") + (video ? video : "?") + " renderer=" + rendererName(app.renderer()) +
+         " audio=" + (audio ? audio : "none");
+}
+
+kuis::LoadedAssets loadEmbeddedAssets() {
+  return kuis::loadAssets(kuis::assets::text("layout.json"), kuis::assets::text("questions.json"),
+                          [](std::string_view image) {
+                            return kuis::assets::find("images/" + std::string(image) + ".png").has_value();
+                          });
+}
+
+// The whole start-up as the app's main() does it, up to the first presented frame.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  useBenchDrivers();
+  std::string label;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    auto app = std::make_unique<kuis::SdlApp>();
+    app->pump();
+    state.SetIterationTime(secondsSince(t0));
+    if (app->framesDrawn() != 1) {
+      state.SkipWithError("the first pump did not present exactly one frame");
+      break;
+    }
+    if (label.empty()) label = describe(*app);
+    app.reset();  // tear-down is not start-up
+  }
+  state.SetLabel(label);
+}
+// Fixed iteration counts where tear-down (closing the audio device waits for its
+// thread) costs far more than the timed part; the default would take minutes.
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Tear-down, for completeness: it decides how quickly a relaunch can follow.
+void BM_Shutdown(benchmark::State& state) {
+  useBenchDrivers();
+  for (auto _ : state) {
+    auto app = std::make_unique<kuis::SdlApp>();
+    app->pump();
+    const auto t0 = Clock::now();
+    app.reset();
+    state.SetIterationTime(secondsSince(t0));
+  }
+}
+BENCHMARK(BM_Shutdown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// --- Where start-up goes -----------------------------------------------------
+
+// Parsing and checking the built-in layout and chapter texts.
+void BM_LoadAssets(benchmark::State& state) {
+  for (auto _ : state) {
+    auto assets = loadEmbeddedAssets();
+    benchmark::DoNotOptimize(assets);
+  }
+}
+BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond);
+
+// SDL itself: video, timer and events subsystems plus the image and font libraries.
+void BM_SdlInitAndQuit(benchmark::State& state) {
+  useBenchDrivers();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    state.SetIterationTime(secondsSince(t0));
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+BENCHMARK(BM_SdlInitAndQuit)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Opening the window and the renderer the way the app does (software when headless).
+void BM_WindowAndRenderer(benchmark::State& state) {
+  useBenchDrivers();
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  std::string label;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SDL_Window* window = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* renderer = headless ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    state.SetIterationTime(secondsSince(t0));
+    if (label.empty()) label = rendererName(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+  }
+  state.SetLabel(label);
+  SDL_Quit();
+}
+BENCHMARK(BM_WindowAndRenderer)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One TrueType face opened from the embedded font at one pixel size.
+void BM_FontOpen(benchmark::State& state) {
+  TTF_Init();
+  const auto font = *kuis::assets::find(state.range(0) ? "fonts/bold.ttf" : "fonts/regular.ttf");
+  for (auto _ : state) {
+    SDL_RWops* rw = SDL_RWFromConstMem(font.data(), static_cast<int>(font.size()));
+    TTF_Font* f = TTF_OpenFontRW(rw, 1, 22);
+    benchmark::DoNotOptimize(f);
+    TTF_CloseFont(f);
+  }
+  TTF_Quit();
+}
+BENCHMARK(BM_FontOpen)->Arg(0)->Arg(1)->ArgName("bold")->Unit(benchmark::kMicrosecond);
+
+// The mixer device alone, then device plus the whole track decoded to PCM.
+void BM_AudioOpen(benchmark::State& state) {
+  useBenchDrivers();
+  SDL_Init(SDL_INIT_EVENTS);
+  const auto music = *kuis::assets::find("music_bg.ogg");
+  const bool decode = state.range(0) != 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 2048, nullptr, 0);
+    Mix_Chunk* chunk = nullptr;
+    if (decode) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(music.data(), static_cast<int>(music.size())), 1);
+    state.SetIterationTime(secondsSince(t0));
+    if (decode && !chunk) {
+      state.SkipWithError(Mix_GetError());
+      break;
+    }
+    if (chunk) state.counters["pcm_MiB"] = static_cast<double>(chunk->alen) / (1024.0 * 1024.0);
+    Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  SDL_Quit();
+}
+BENCHMARK(BM_AudioOpen)->Arg(0)->Arg(1)->ArgName("decode")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The app's sound player: what its constructor keeps on the start-up path, and
+// the cost up to the decoded track being ready to play.
+void BM_SoundPlayer(benchmark::State& state) {
+  useBenchDrivers();
+  SDL_Init(SDL_INIT_EVENTS);
+  const auto music = *kuis::assets::find("music_bg.ogg");
+  const bool untilDecoded = state.range(0) != 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    auto player = std::make_unique<kuis::SdlSoundPlayer>(music, nullptr);
+    if (untilDecoded) player->finishDecoding();
+    state.SetIterationTime(secondsSince(t0));
+    player.reset();
+  }
+  SDL_Quit();
+}
+BENCHMARK(BM_SoundPlayer)->Arg(0)->Arg(1)->ArgName("until_decoded")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Streaming the track instead of decoding it whole: what opening a stream costs.
+void BM_MusicStreamOpen(benchmark::State& state) {
+  useBenchDrivers();
+  SDL_Init(SDL_INIT_AUDIO);
+  Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 2048, nullptr, 0);
+  const auto music = *kuis::assets::find("music_bg.ogg");
+  for (auto _ : state) {
+    Mix_Music* m = Mix_LoadMUS_RW(SDL_RWFromConstMem(music.data(), static_cast<int>(music.size())), 1);
+    if (!m) {
+      state.SkipWithError(Mix_GetError());
+      break;
+    }
+    Mix_FreeMusic(m);
+  }
+  Mix_CloseAudio();
+  SDL_Quit();
+}
+BENCHMARK(BM_MusicStreamOpen)->Unit(benchmark::kMillisecond);
+
+// Drawing the title screen with empty caches (pictures decoded and scaled, fonts
+// opened, glyphs rasterised, textures created) and again with warm caches.
+void BM_TitleFrame(benchmark::State& state) {
+  useBenchDrivers();
+  const bool cold = state.range(0) != 0;
+  auto app = std::make_unique<kuis::SdlApp>();
+  app->pump();
+  const kuis::Scene scene = app->scene();
+  const kuis::ViewTransform view = app->view();
+  std::unique_ptr<kuis::SdlRenderer> drawing;
+  for (auto _ : state) {
+    if (cold || !drawing) {
+      drawing.reset();
+      drawing = std::make_unique<kuis::SdlRenderer>(app->renderer(), app->assets().layout);
+    }
+    const auto t0 = Clock::now();
+    drawing->draw(scene, view, app->ads());
+    SDL_RenderPresent(app->renderer());
+    state.SetIterationTime(secondsSince(t0));
+  }
+  state.SetLabel(describe(*app));
+  drawing.reset();
+}
+BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->ArgName("cold")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The pictures of the title screen alone, decoded from PNG into textures.
+void BM_TitlePictures(benchmark::State& state) {
+  useBenchDrivers();
+  auto app = std::make_unique<kuis::SdlApp>();
+  app->pump();
+  std::set<std::string> names;
+  for (const auto& item : app->scene().items)
+    if (!item.spec->image.empty()) names.insert(item.spec->image);
+  for (auto _ : state) {
+    kuis::SdlRenderer drawing(app->renderer(), app->assets().layout);
+    const auto t0 = Clock::now();
+    for (const auto& name : names) benchmark::DoNotOptimize(drawing.image(name));
+    state.SetIterationTime(secondsSince(t0));
+  }
+  state.counters["pictures"] = static_cast<double>(names.size());
+}
+BENCHMARK(BM_TitlePictures)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Presenting a drawn frame: the copy into the window's framebuffer.
+void BM_Present(benchmark::State& state) {
+  useBenchDrivers();
+  auto app = std::make_unique<kuis::SdlApp>();
+  app->pump();
+  for (auto _ : state) SDL_RenderPresent(app->renderer());
+  state.SetLabel(describe(*app));
+}
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
