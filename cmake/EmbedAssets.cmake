@@ -25,15 +25,17 @@ endforeach()
 set(_checked ${CMAKE_CURRENT_BINARY_DIR}/generated/assets_checked.stamp)
 add_custom_command(OUTPUT ${_checked}
   COMMAND kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_ASSET_DIR}/images
+          ${KUIS_ASSET_DIR}/music_bg.ogg
   COMMAND ${CMAKE_COMMAND} -E touch ${_checked}
   DEPENDS kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_IMAGES}
+          ${KUIS_ASSET_DIR}/music_bg.ogg
   COMMENT "Checking layout and questions")
 
 add_executable(kuis_embed tools/embed_assets.cpp)
 set(_embedded ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets_data.cpp)
 add_custom_command(OUTPUT ${_embedded}
   COMMAND kuis_embed ${_embedded} ${_embed_args}
-  DEPENDS kuis_embed ${_checked} ${KUIS_ASSET_DIR}/music_bg.ogg ${KUIS_FONT_REGULAR} ${KUIS_FONT_BOLD}
+  DEPENDS kuis_embed ${_checked} ${KUIS_FONT_REGULAR} ${KUIS_FONT_BOLD}
   COMMENT "Embedding assets")
 
 add_library(kuis_assets STATIC src/assets/embedded_assets.cpp ${_embedded})

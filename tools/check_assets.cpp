@@ -1,5 +1,5 @@
 // Build step: fails the build with a clear message when an asset is broken.
-// Usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR
+// Usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR MUSIC.ogg
 #include "shell/asset_check.h"
 
 #include <filesystem>
@@ -18,12 +18,13 @@ std::string readFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR\n";
+  if (argc != 5) {
+    std::cerr << "usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR MUSIC.ogg\n";
     return 2;
   }
-  const std::filesystem::path layout = argv[1], questions = argv[2], images = argv[3];
+  const std::filesystem::path layout = argv[1], questions = argv[2], images = argv[3], music = argv[4];
   try {
+    kuis::checkMusic(readFile(music), music.string());
     kuis::loadAssets(
         readFile(layout), readFile(questions),
         [&](std::string_view image) { return std::filesystem::is_regular_file(images / (std::string(image) + ".png")); },

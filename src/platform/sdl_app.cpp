@@ -19,6 +19,7 @@ namespace {
 
 LoadedAssets loadBuiltInAssets() {
   try {
+    checkMusic(assets::text("music_bg.ogg"), "music_bg.ogg");
     return loadAssets(assets::text("layout.json"), assets::text("questions.json"),
                       [](std::string_view image) { return assets::find("images/" + std::string(image) + ".png").has_value(); });
   } catch (const LayoutError& e) {

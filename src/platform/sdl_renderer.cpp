@@ -12,12 +12,13 @@ namespace kuis {
 
 namespace {
 
-const Style kBannerStyle{Colour{0xFC, 0xEF, 0xC7, 255}, Colour{0xF2, 0xA9, 0x00, 255}, Colour{0x1F, 0x29, 0x33, 255},
-                         15, true, 0, Align::Centre};
-const Style kTagStyle{Colour{0xF2, 0xA9, 0x00, 255}, std::nullopt, Colour{0x1F, 0x29, 0x33, 255}, 14, true, 8, Align::Centre};
-const Style kCardStyle{Colour{0xFF, 0xFF, 0xFF, 255}, std::nullopt, {}, 18, false, 18, Align::Centre};
-const Style kMessageStyle{std::nullopt, std::nullopt, Colour{0x1F, 0x29, 0x33, 255}, 20, true, 0, Align::Centre};
-const Style kCloseStyle{Colour{0x1E, 0x5A, 0xA8, 255}, std::nullopt, Colour{0xFF, 0xFF, 0xFF, 255}, 22, true, 14, Align::Centre};
+// The house ads' own look, apart from the layout: they are not the app's screens.
+constexpr Colour kInk{0x1F, 0x29, 0x33, 255}, kWhite{0xFF, 0xFF, 0xFF, 255}, kGold{0xF2, 0xA9, 0x00, 255};
+const Style kBannerStyle{.fill = Colour{0xFC, 0xEF, 0xC7, 255}, .border = kGold, .textColour = kInk, .fontSize = 15, .bold = true};
+const Style kTagStyle{.fill = kGold, .textColour = kInk, .fontSize = 14, .bold = true, .radius = 8};
+const Style kCardStyle{.fill = kWhite, .radius = 18};
+const Style kMessageStyle{.textColour = kInk, .fontSize = 20, .bold = true};
+const Style kCloseStyle{.fill = Colour{0x1E, 0x5A, 0xA8, 255}, .textColour = kWhite, .fontSize = 22, .bold = true, .radius = 14};
 
 std::span<const unsigned char> requireAsset(std::string_view name) {
   auto data = assets::find(name);
@@ -104,7 +105,8 @@ float textPadding(const ElementSpec& spec, const Style& style) {
 
 void SdlRenderer::drawText(const std::string& text, const Style& style, const PixelRect& r, float scale, float padding) {
   const TextBox box = textBox(r, scale, padding);
-  const TextBlock& block = text_->block(text, style.fontSize * scale, style.bold, style.textColour, box.w, box.h, style.align);
+  const TextBlock& block =
+      text_->block(text, style.fontSize * scale, style.bold, style.textColourFor(text), box.w, box.h, style.align);
   if (!block.texture) return;
   SDL_FRect dst{r.x + static_cast<float>(box.pad), r.y + (r.h - static_cast<float>(block.h)) / 2,
                 static_cast<float>(block.w), static_cast<float>(block.h)};

@@ -36,6 +36,13 @@ void checkElement(const Layout& layout, const ElementSpec& e, const std::string&
 
 }  // namespace
 
+void checkMusic(std::string_view bytes, const std::string& fileName) {
+  if (bytes.empty()) throw LayoutError(fileName + ": is empty");
+  // An Ogg page, whose first packet is the Vorbis identification header.
+  if (!bytes.starts_with("OggS") || bytes.substr(28, 7) != std::string_view("\x01vorbis", 7))
+    throw LayoutError(fileName + ": is not an Ogg Vorbis track");
+}
+
 LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJson,
                         const std::function<bool(std::string_view image)>& imageExists, std::string layoutName,
                         std::string questionsName) {

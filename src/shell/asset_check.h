@@ -20,4 +20,7 @@ LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJ
                         const std::function<bool(std::string_view image)>& imageExists,
                         std::string layoutName = "layout.json", std::string questionsName = "questions.json");
 
+// Throws LayoutError unless `bytes` start an Ogg Vorbis stream.
+void checkMusic(std::string_view bytes, const std::string& fileName);
+
 }  // namespace kuis

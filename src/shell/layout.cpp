@@ -79,7 +79,7 @@ class Reader {
 };
 
 Style readStyle(const Reader& r, const json& j, const std::string& where) {
-  r.onlyKeys(j, {"fill", "border", "text", "size", "bold", "radius", "align"}, where);
+  r.onlyKeys(j, {"fill", "border", "text", "size", "bold", "radius", "align", "text_by_value"}, where);
   Style s;
   if (j.contains("fill")) s.fill = r.colour(j["fill"], where, "fill");
   if (j.contains("border")) s.border = r.colour(j["border"], where, "border");
@@ -93,6 +93,11 @@ Style readStyle(const Reader& r, const json& j, const std::string& where) {
     else if (a == "centre") s.align = Align::Centre;
     else if (a == "right") s.align = Align::Right;
     else r.fail(where, "field 'align' must be left, centre or right");
+  }
+  if (j.contains("text_by_value")) {
+    if (!j["text_by_value"].is_object()) r.fail(where, "field 'text_by_value' must map texts to colours");
+    for (const auto& [text, colour] : j["text_by_value"].items())
+      s.textColourByText[text] = r.colour(colour, where, "text_by_value");
   }
   if (s.fontSize <= 0) r.fail(where, "field 'size' must be positive");
   return s;

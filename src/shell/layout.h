@@ -31,13 +31,19 @@ struct Colour {
 enum class Align { Left, Centre, Right };
 
 struct Style {
-  std::optional<Colour> fill;
-  std::optional<Colour> border;
+  std::optional<Colour> fill{};
+  std::optional<Colour> border{};
   Colour textColour{0x1F, 0x29, 0x33, 255};
   float fontSize = 18;
   bool bold = false;
   float radius = 0;
   Align align = Align::Centre;
+  std::map<std::string, Colour, std::less<>> textColourByText{};  // e.g. the verdict in green or red
+
+  Colour textColourFor(std::string_view text) const {
+    auto it = textColourByText.find(text);
+    return it == textColourByText.end() ? textColour : it->second;
+  }
 };
 
 // Logic kinds (control, text display, marker) and front-end-only decoration.

@@ -64,7 +64,8 @@ TEST(LayoutTest, BrokenLayoutsAreClearErrors) {
 
 TEST(LayoutTest, PrototypesAndFieldsAreRead) {
   auto layout = parseLayout(R"({"canvas": {"width": 100, "height": 100, "background": "#102030"},
-    "styles": {"big": {"size": 30, "fill": "#FF000080", "align": "left", "bold": true}},
+    "styles": {"big": {"size": 30, "fill": "#FF000080", "align": "left", "bold": true,
+                       "text_by_value": {"Salah": "#B3261E"}}},
     "prototypes": {"button": {"kind": "control", "style": "big", "rect": [0, 0, 50, 20]}},
     "sequences": {"s": {"screens": [[{"name": "go", "proto": "button", "text": "Go", "visible": false}]]}}})",
                             "ok.json");
@@ -78,6 +79,8 @@ TEST(LayoutTest, PrototypesAndFieldsAreRead) {
   EXPECT_EQ(big.fill, (Colour{255, 0, 0, 0x80}));
   EXPECT_EQ(big.align, Align::Left);
   EXPECT_TRUE(big.bold);
+  EXPECT_EQ(big.textColourFor("Salah"), (Colour{0xB3, 0x26, 0x1E, 255}));
+  EXPECT_EQ(big.textColourFor("Benar"), big.textColour);
 }
 
 // A layout that parses but lacks or mistypes what the app uses fails when the app is built.

@@ -1,0 +1,93 @@
+// The build's asset check over broken files: a clear message naming the file
+// and the fault, and a failing exit, never a crash.
+#include "app_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace kuis {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CheckRun {
+  int status;
+  std::string output;
+};
+
+CheckRun runCheck(const fs::path& dir) {
+  const std::string command = std::string(KUIS_CHECK_ASSETS) + " " + (dir / "layout.json").string() + " " +
+                              (dir / "questions.json").string() + " " + (dir / "images").string() + " " +
+                              (dir / "music_bg.ogg").string() + " 2>&1";
+  CheckRun run{0, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
+  run.status = pclose(pipe);
+  return run;
+}
+
+class BrokenAssetsTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kuis-assets-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(KUIS_TEST_ASSET_DIR, dir, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void replaceIn(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = testing::readAsset(file);
+    auto pos = text.find(from);
+    ASSERT_NE(pos, std::string::npos) << from;
+    text.replace(pos, from.size(), to);
+    std::ofstream(dir / file, std::ios::binary) << text;
+  }
+  fs::path dir;
+};
+
+TEST_F(BrokenAssetsTest, TheRealAssetsPass) {
+  const CheckRun run = runCheck(dir);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+}
+
+TEST_F(BrokenAssetsTest, EachBreakageIsNamed) {
+  struct Case {
+    std::string name;
+    std::function<void(BrokenAssetsTest&)> breakIt;
+    std::string message;
+  } cases[] = {
+      {"missing element", [](auto& t) { t.replaceIn("layout.json", "\"ulangi\"", "\"ulang\""); },
+       "layout.json: sequence 'quiz', screen 11: no control 'ulangi'"},
+      {"duplicate name", [](auto& t) { t.replaceIn("layout.json", "\"chapter2_btn\"", "\"chapter1_btn\""); },
+       "layout.json: sequence 'main', screen 2: duplicate element 'chapter1_btn'"},
+      {"wrong type", [](auto& t) { t.replaceIn("layout.json", "{\"name\": \"pointext\", \"kind\": \"text\"", "{\"name\": \"pointext\", \"kind\": \"marker\", \"image\": \"marker\""); },
+       "layout.json: sequence 'quiz', screen 1: element 'pointext' is a marker, the app needs a text"},
+      {"invalid UTF-8", [](auto& t) { t.replaceIn("questions.json", "Bandung", "Band\xC3\x28ung"); }, "questions.json: not valid JSON"},
+      {"missing picture", [](auto& t) { fs::remove(t.dir / "images" / "result_trophy.png"); },
+       "layout.json: sequence 'quiz', screen 11: no picture 'result_trophy'"},
+      {"unreadable music", [](auto& t) { std::ofstream(t.dir / "music_bg.ogg", std::ios::binary) << "RIFF not a track"; },
+       "music_bg.ogg: is not an Ogg Vorbis track"},
+      {"no music", [](auto& t) { fs::remove(t.dir / "music_bg.ogg"); }, "music_bg.ogg: cannot be read"},
+      {"malformed layout", [](auto& t) { std::ofstream(t.dir / "layout.json") << "{\"canvas\": "; }, "layout.json: not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.breakIt(*this);
+    const CheckRun run = runCheck(dir);
+    EXPECT_TRUE(WIFEXITED(run.status)) << "no crash";
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find((dir / "").string()), std::string::npos) << "names the file's path: " << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace kuis
