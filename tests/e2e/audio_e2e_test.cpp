@@ -38,11 +38,12 @@ class AudioE2E : public E2E {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_GE(written(), bytes);
   }
+  // What was written so far; the file keeps growing while we read, so take a fixed length.
   std::vector<std::int16_t> output() const {
+    std::vector<std::int16_t> samples(written() / 2);
     std::ifstream in(file_, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    samples.resize(static_cast<std::size_t>(in.gcount()) / 2);
     return samples;
   }
   static std::size_t firstSound(const std::vector<std::int16_t>& s, std::size_t from) {
