@@ -7,8 +7,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+namespace {
+// The C clock, not <chrono>: the floor should not pull in the C++ runtime library.
+double nowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+}  // namespace
 
 int main(int, char*[]) {
+  // Where its own start-up goes, on stderr (CLOCK_MONOTONIC, to compare with an exec stamp).
+  const double entered = nowMs();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
     return 1;
@@ -19,6 +31,7 @@ int main(int, char*[]) {
     std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
     return 1;
   }
+  const double windowed = nowMs();
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -28,9 +41,7 @@ int main(int, char*[]) {
     std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  std::fprintf(stderr, "bench_bare_window: video=%s renderer=%s\n", driver ? driver : "?", info.name);
+  const double rendering = nowMs();
 
   // The title screen's cream and the blue of its button.
   SDL_SetRenderDrawColor(renderer, 0xFF, 0xF8, 0xEC, 255);
@@ -39,6 +50,14 @@ int main(int, char*[]) {
   const SDL_Rect button{96, 492, 258, 70};
   SDL_RenderFillRect(renderer, &button);
   SDL_RenderPresent(renderer);
+  const double presented = nowMs();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  std::fprintf(stderr,
+               "bench_bare_window: video=%s renderer=%s main_monotonic_us=%.0f init+window_ms=%.2f renderer_ms=%.2f "
+               "draw+present_ms=%.2f\n",
+               driver ? driver : "?", info.name, entered * 1000, windowed - entered, rendering - windowed,
+               presented - rendering);
 
   SDL_Event e;
   while (SDL_WaitEvent(&e))

@@ -3,6 +3,7 @@
 //   bench_chapter_run chapter          title, menu, all ten questions of chapter 1 by
 //                                      mouse events, the result, the interstitial
 //                                      closed, a retry; music playing; then exits
+//   bench_chapter_run all              the same through all twelve chapters
 //   bench_chapter_run idle [music-off] opens chapter 1 and sits on question 1 in the
 //                                      app's blocking run() loop until SIGTERM/SDL_QUIT;
 //                                      prints "ready" once it is there
@@ -67,9 +68,9 @@ kuis::PointF canvasToWindow(kuis::SdlApp& app, float x, float y) {
 }
 
 kuis::PointF centreOf(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
-  for (const auto& item : app.scene().items) {
-    if (item.sequence != sequence || item.spec->name != name) continue;
-    const kuis::Rect& r = item.spec->rect;
+  for (const auto& [element, text, itemSequence] : app.scene().items) {
+    if (itemSequence != sequence || element->name != name) continue;
+    const kuis::Rect& r = element->rect;
     return canvasToWindow(app, r.x + r.w / 2, r.y + r.h / 2);
   }
   throw std::runtime_error(std::string(sequence) + "/" + std::string(name) + " is not on show");
@@ -104,46 +105,77 @@ void dwell(kuis::SdlApp& app, int ms) {
   app.pump();
 }
 
-int runChapter() {
-  kuis::SdlApp app;
-  app.pump();
-  describe(app);
-  dwell(app, 200);
-  click(app, "main", "masuk_btn");
-  dwell(app, 100);
-  click(app, "main", "chapter1_btn");
+// Resident memory at each milestone, on stderr: where the chapter's memory goes.
+void milestone(const char* where) {
+  std::fprintf(stderr, "bench_chapter_run: %-28s VmRSS_kB=%ld VmHWM_kB=%ld\n", where, statusKb("VmRSS"), statusKb("VmHWM"));
+}
+
+// One chapter from the menu: ten right answers, the result, the interstitial
+// waited for and closed. True when it ended on the result with 100.
+bool playChapter(kuis::SdlApp& app, int chapter, int dwellMs, bool& interstitial) {
+  click(app, "main", "chapter" + std::to_string(chapter) + "_btn");
   const kuis::QuestionSet& set = app.app().quiz()->questionSet();
   for (int q = 1; q <= kuis::kQuestionsPerSet; ++q) {
-    dwell(app, 60);
+    dwell(app, dwellMs);
     click(app, "quiz", kuis::optionControlName(set.correctOption(q), q));
-    dwell(app, 60);
+    dwell(app, dwellMs);
     click(app, "quiz", kuis::nextControlName(q));
   }
-  const bool onResult = app.app().quiz()->sequence().shownScreen() == kuis::ChapterQuiz::kResultScreen;
-  const int score = app.app().quiz()->nilai();
-  bool interstitial = false;
+  const bool ok = app.app().quiz()->sequence().shownScreen() == kuis::ChapterQuiz::kResultScreen &&
+                  app.app().quiz()->nilai() == 100;
+  interstitial = false;
   for (int waited = 0; waited < 3000 && !interstitial; waited += 10) {
     dwell(app, 10);
     interstitial = app.ads().interstitialShowing();
   }
   if (interstitial) {
-    dwell(app, 200);
+    dwell(app, dwellMs);
     const kuis::Rect close = kuis::InterstitialLayout::close;
     clickAt(app, canvasToWindow(app, close.x + close.w / 2, close.y + close.h / 2));
   }
+  return ok;
+}
+
+// `all` plays the twelve chapters one after another, back through the menu.
+int runChapters(bool all) {
+  milestone("main() entered");
+  kuis::SdlApp app;
+  app.pump();
+  describe(app);
+  milestone("first frame");
+  dwell(app, 200);
+  milestone("title, music decoded");
+  click(app, "main", "masuk_btn");
   dwell(app, 100);
-  click(app, "quiz", "ulangi");
-  dwell(app, 100);
-  click(app, "quiz", kuis::optionControlName(set.correctOption(1), 1));
+  milestone("chapter menu");
+  bool interstitial = false;
+  bool ok = playChapter(app, 1, 60, interstitial);
+  milestone("chapter 1 done, ad closed");
+  int played = 1;
+  if (all) {
+    for (int k = 2; k <= kuis::kSetCount; ++k, ++played) {
+      click(app, "main", "menu_btn");
+      bool shown = false;
+      ok = playChapter(app, k, 20, shown) && ok;
+      interstitial = interstitial && shown;
+      if (k % 4 == 0) milestone(("chapter " + std::to_string(k) + " done").c_str());
+    }
+  } else {
+    dwell(app, 100);
+    click(app, "quiz", "ulangi");
+    dwell(app, 100);
+    click(app, "quiz", kuis::optionControlName(app.app().quiz()->questionSet().correctOption(1), 1));
+  }
   dwell(app, 100);
   const int sounding = app.sound().soundingCount();
   const bool device = app.sound().hasDevice();
   std::printf(
-      "chapter: result=%s score=%d interstitial=%s frames=%llu music_device=%s sounding=%d VmRSS_kB=%ld VmHWM_kB=%ld\n",
-      onResult ? "yes" : "no", score, interstitial ? "shown+closed" : "missing",
+      "chapter: chapters=%d all_100=%s interstitials=%s frames=%llu music_device=%s sounding=%d VmRSS_kB=%ld "
+      "VmHWM_kB=%ld\n",
+      played, ok ? "yes" : "no", interstitial ? "shown+closed" : "missing",
       static_cast<unsigned long long>(app.framesDrawn()), device ? "open" : "none", sounding, statusKb("VmRSS"),
       statusKb("VmHWM"));
-  return onResult && score == 100 && interstitial && sounding > 0 ? 0 : 1;
+  return ok && interstitial && sounding > 0 ? 0 : 1;
 }
 
 int runIdle(bool musicOff) {
@@ -154,11 +186,9 @@ int runIdle(bool musicOff) {
   click(app, "main", "chapter1_btn");
   if (musicOff) click(app, "music", "stopButton");
   dwell(app, 300);  // the decode and anything else start-up began are done
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
   std::printf("ready question=%d music=%s sounding=%d monotonic_ns=%lld\n", app.app().quiz()->sequence().shownScreen(),
-              musicOff ? "off" : "on", app.sound().soundingCount(),
-              static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+              musicOff ? "off" : "on", app.sound().soundingCount(), static_cast<long long>(now));
   std::fflush(stdout);
   const int code = app.run();
   std::printf("exit code=%d frames=%llu\n", code, static_cast<unsigned long long>(app.framesDrawn()));
@@ -186,6 +216,7 @@ int runPhases() {
     lastRss = rss;
   };
   step("main() entered");
+  kuis::checkMusic(kuis::assets::text("music_bg.ogg"), "music_bg.ogg");
   kuis::LoadedAssets assets = kuis::loadAssets(
       kuis::assets::text("layout.json"), kuis::assets::text("questions.json"),
       [](std::string_view image) { return kuis::assets::find("images/" + std::string(image) + ".png").has_value(); });
@@ -223,8 +254,8 @@ int runPhases() {
   SDL_GetRendererOutputSize(renderer, &pw, &ph);
   const kuis::ViewTransform view(w, h, pw, ph, assets.layout.canvasWidth, assets.layout.canvasHeight);
   const kuis::Scene scene = kuis::buildScene(*app, assets.texts);
-  for (const auto& item : scene.items)
-    if (!item.spec->image.empty()) drawing->image(item.spec->image);
+  for (const auto& [element, text, sequence] : scene.items)
+    if (!element->image.empty()) drawing->picture(element->image);
   step("title pictures decoded");
   drawing->draw(scene, view, *ads);
   step("title drawn (text, fills, scaling)");
@@ -232,7 +263,9 @@ int runPhases() {
   step("presented: first frame");
   sound->finishDecoding();
   step("music decoded (waited for)");
-  std::printf("VmHWM_kB=%ld\n", statusKb("VmHWM"));
+  const double mainAtUs =
+      std::chrono::duration<double, std::micro>(kMainEntered.time_since_epoch()).count();  // steady_clock is CLOCK_MONOTONIC
+  std::printf("VmHWM_kB=%ld main_monotonic_us=%.0f\n", statusKb("VmHWM"), mainAtUs);
 
   app.reset();
   ads.reset();
@@ -252,13 +285,14 @@ int main(int argc, char* argv[]) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string mode = argc > 1 ? argv[1] : "chapter";
   try {
-    if (mode == "chapter") return runChapter();
+    if (mode == "chapter") return runChapters(false);
+    if (mode == "all") return runChapters(true);
     if (mode == "idle") return runIdle(argc > 2 && std::strcmp(argv[2], "music-off") == 0);
     if (mode == "phases") return runPhases();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_chapter_run: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: bench_chapter_run [chapter | idle [music-off] | phases]\n");
+  std::fprintf(stderr, "usage: bench_chapter_run [chapter | all | idle [music-off] | phases]\n");
   return 2;
 }

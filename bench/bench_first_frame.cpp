@@ -2,6 +2,11 @@
 // resident memory then and a moment later.
 //
 //   bench_first_frame [--at X,Y] [--colour RRGGBB] [--settle MS] [--timeout MS] -- PROGRAM [ARGS...]
+//   bench_first_frame --stamp -- PROGRAM [ARGS...]
+//
+// --stamp only prints the CLOCK_MONOTONIC time (exec_monotonic_us=...) on stderr
+// and becomes PROGRAM: for programs that log their own monotonic timestamps,
+// such as a browser's start-up trace.
 //
 // It watches the root window for the program's top-level window to be mapped,
 // then reads one pixel of that window back from the X server until it shows
@@ -12,11 +17,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -24,11 +29,8 @@
 
 namespace {
 
-double nowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+// steady_clock is CLOCK_MONOTONIC with glibc, the clock other programs' stamps use.
+double nowMs() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 long procKb(pid_t pid, const char* file, const char* field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
@@ -45,6 +47,7 @@ int ignoreXErrors(Display*, XErrorEvent*) { return 0; }  // the window may go aw
 
 int main(int argc, char* argv[]) {
   int px = 20, py = 600, settleMs = 1000, timeoutMs = 10000;
+  bool stampOnly = false;
   unsigned long want = 0xFFF8EC;  // the title screen's cream
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -52,12 +55,19 @@ int main(int argc, char* argv[]) {
     else if (!std::strcmp(argv[i], "--colour") && i + 1 < argc) want = std::strtoul(argv[++i], nullptr, 16);
     else if (!std::strcmp(argv[i], "--settle") && i + 1 < argc) settleMs = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc) timeoutMs = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--stamp")) stampOnly = true;
   }
   if (i + 1 >= argc) {
-    std::fprintf(stderr, "usage: bench_first_frame [--at X,Y] [--colour RRGGBB] [--settle MS] [--timeout MS] -- PROGRAM [ARGS...]\n");
+    std::fprintf(stderr, "usage: bench_first_frame [--stamp] [--at X,Y] [--colour RRGGBB] [--settle MS] [--timeout MS] -- PROGRAM [ARGS...]\n");
     return 2;
   }
   char** program = argv + i + 1;
+  if (stampOnly) {
+    std::fprintf(stderr, "exec_monotonic_us=%.0f\n", nowMs() * 1000);
+    execvp(program[0], program);
+    std::perror("exec");
+    return 127;
+  }
 
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
@@ -67,6 +77,14 @@ int main(int argc, char* argv[]) {
   XSetErrorHandler(ignoreXErrors);
   const Window root = DefaultRootWindow(dpy);
   XSelectInput(dpy, root, SubstructureNotifyMask);
+  // Paint the screen black first: a window that is mapped but not yet drawn shows
+  // whatever was there before, e.g. the previous run's frame, which would count.
+  GC gc = XCreateGC(dpy, root, 0, nullptr);
+  XSetForeground(dpy, gc, BlackPixel(dpy, DefaultScreen(dpy)));
+  XSetSubwindowMode(dpy, gc, IncludeInferiors);
+  XFillRectangle(dpy, root, gc, 0, 0, static_cast<unsigned>(DisplayWidth(dpy, DefaultScreen(dpy))),
+                 static_cast<unsigned>(DisplayHeight(dpy, DefaultScreen(dpy))));
+  XFreeGC(dpy, gc);
   XSync(dpy, False);
 
   const double t0 = nowMs();
@@ -125,9 +143,9 @@ int main(int argc, char* argv[]) {
   XCloseDisplay(dpy);
 
   std::printf(
-      "exec_to_map_ms=%.2f maps=%d exec_to_frame_ms=%.2f pixel=%06lx rss_first_kB=%ld pss_first_kB=%ld rss_kB=%ld pss_kB=%ld "
+      "exec_monotonic_us=%.0f exec_to_map_ms=%.2f maps=%d exec_to_frame_ms=%.2f pixel=%06lx rss_first_kB=%ld pss_first_kB=%ld rss_kB=%ld pss_kB=%ld "
       "hwm_kB=%ld threads=%ld quit_ms=%.1f exit=%d\n",
-      mapped, maps, drawn, seen, rssFirst, pssFirst, rss, pss, hwm, threads, ended,
+      t0 * 1000, mapped, maps, drawn, seen, rssFirst, pssFirst, rss, pss, hwm, threads, ended,
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   return drawn < 0 ? 1 : 0;
 }

@@ -93,9 +93,10 @@ BENCHMARK(BM_Shutdown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 
 // --- Where start-up goes -----------------------------------------------------
 
-// Parsing and checking the built-in layout and chapter texts.
+// Parsing and checking the built-in layout, chapter texts and music header.
 void BM_LoadAssets(benchmark::State& state) {
   for (auto _ : state) {
+    kuis::checkMusic(kuis::assets::text("music_bg.ogg"), "music_bg.ogg");
     auto assets = loadEmbeddedAssets();
     benchmark::DoNotOptimize(assets);
   }
@@ -244,18 +245,18 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->ArgName("cold")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The pictures of the title screen alone, decoded from PNG into textures.
+// The pictures of the title screen alone, decoded from PNG.
 void BM_TitlePictures(benchmark::State& state) {
   useBenchDrivers();
   auto app = std::make_unique<kuis::SdlApp>();
   app->pump();
   std::set<std::string> names;
-  for (const auto& item : app->scene().items)
-    if (!item.spec->image.empty()) names.insert(item.spec->image);
+  for (const auto& [element, text, sequence] : app->scene().items)
+    if (!element->image.empty()) names.insert(element->image);
   for (auto _ : state) {
     kuis::SdlRenderer drawing(app->renderer(), app->assets().layout);
     const auto t0 = Clock::now();
-    for (const auto& name : names) benchmark::DoNotOptimize(drawing.image(name));
+    for (const auto& name : names) benchmark::DoNotOptimize(drawing.picture(name));
     state.SetIterationTime(secondsSince(t0));
   }
   state.counters["pictures"] = static_cast<double>(names.size());

@@ -28,9 +28,9 @@ void useBenchDrivers() {
 
 // The window point at the centre of a control on show.
 kuis::PointF centreOf(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
-  for (const auto& item : app.scene().items) {
-    if (item.sequence != sequence || item.spec->name != name) continue;
-    const kuis::Rect& r = item.spec->rect;
+  for (const auto& [element, text, itemSequence] : app.scene().items) {
+    if (itemSequence != sequence || element->name != name) continue;
+    const kuis::Rect& r = element->rect;
     const kuis::ViewTransform v = app.view();
     const kuis::PixelRect p = v.canvasToPixels(r.x + r.w / 2, r.y + r.h / 2, 0, 0);
     return {p.x / v.pixelRatio(), p.y / v.pixelRatio()};

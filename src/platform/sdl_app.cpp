@@ -27,13 +27,22 @@ LoadedAssets loadBuiltInAssets() {
   }
 }
 
+// Desktop Linux without a GPU-backed context, and headless drivers, draw this app fastest and
+// leanest in software (measured in bench/RESULTS.md: a third of the start-up time and a quarter of
+// the memory of a GL renderer on a software GL). Phones and other systems try acceleration first.
+bool prefersSoftware(const char* driver) {
+  if (!driver) return false;
+  for (const char* name : {"offscreen", "dummy", "x11", "wayland", "KMSDRM"})
+    if (std::strcmp(driver, name) == 0) return true;
+  return false;
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window) {
-  // Without a display there is nothing to accelerate; the software renderer starts fastest.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  // Headless, SDL would back the window surface with a GL texture drawn by a software GL: pure overhead.
-  if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* renderer = headless ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  // SDL_RENDER_DRIVER, when a user sets it, still chooses.
+  const bool software = prefersSoftware(SDL_GetCurrentVideoDriver()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  // Otherwise SDL backs the window surface with a GL texture, loading a whole GL stack for a blit.
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return renderer;
 }
@@ -90,7 +99,10 @@ SdlApp::~SdlApp() {
 }
 
 void SdlApp::exitApp(int code) {
-  if (!exitCode_) exitCode_ = code;
+  if (exitCode_) return;
+  exitCode_ = code;
+  // The audio thread takes a buffer or two to wind down; the user should not watch it.
+  if (window_) SDL_HideWindow(window_);
 }
 
 void SdlApp::postAfter(int milliseconds, std::function<void()> task) {

@@ -39,20 +39,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Layout& layout)
 
 SdlRenderer::~SdlRenderer() {
   text_.reset();
-  for (auto& [name, t] : images_)
-    if (t) SDL_DestroyTexture(t);
   for (auto& [name, t] : scaled_)
     if (t) SDL_DestroyTexture(t);
   for (auto& [name, s] : surfaces_)
     if (s) SDL_FreeSurface(s);
-}
-
-SDL_Texture* SdlRenderer::image(const std::string& name) {
-  if (auto it = images_.find(name); it != images_.end()) return it->second;
-  SDL_Surface* surface = imageSurface(name);
-  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-  if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return images_[name] = texture;
 }
 
 void SdlRenderer::fillRounded(const PixelRect& box, float radius, Colour colour) {
@@ -97,9 +87,9 @@ TextBox textBox(const PixelRect& r, float scale, float padding) {
   return {pad, static_cast<int>(r.w) - 2 * pad, static_cast<int>(r.h) - 2 * std::max(1, pad / 3)};
 }
 
-float textPadding(const ElementSpec& spec, const Style& style) {
+float textPadding(const ElementLayout& def, const Style& style) {
   const bool centred = style.align == Align::Centre;
-  if (spec.kind == ElementKind::Control) return centred ? 6 : 14;
+  if (def.kind == ElementKind::Control) return centred ? 6 : 14;
   return centred ? 4 : 8;
 }
 
@@ -114,16 +104,16 @@ void SdlRenderer::drawText(const std::string& text, const Style& style, const Pi
 }
 
 void SdlRenderer::drawPicture(const std::string& name, const PixelRect& r) {
-  SDL_Texture* source = image(name);
+  // The decoded picture gives the size; only the scaled copy becomes a texture.
+  SDL_Surface* source = picture(name);
   if (!source) return;
-  int w = 0, h = 0;
-  SDL_QueryTexture(source, nullptr, nullptr, &w, &h);
+  const int w = source->w, h = source->h;
   const float k = std::min(r.w / static_cast<float>(w), r.h / static_cast<float>(h));
   const int dw = std::max(1, static_cast<int>(std::lround(w * k))), dh = std::max(1, static_cast<int>(std::lround(h * k)));
   SDL_Texture* t = scaledImage(name, dw, dh);
   SDL_FRect dst{std::round(r.x + (r.w - static_cast<float>(dw)) / 2), std::round(r.y + (r.h - static_cast<float>(dh)) / 2),
                 static_cast<float>(dw), static_cast<float>(dh)};
-  SDL_RenderCopyF(renderer_, t ? t : source, nullptr, &dst);
+  if (t) SDL_RenderCopyF(renderer_, t, nullptr, &dst);
 }
 
 SDL_Texture* SdlRenderer::scaledImage(const std::string& name, int w, int h) {
@@ -136,7 +126,7 @@ SDL_Texture* SdlRenderer::scaledImage(const std::string& name, int w, int h) {
     scaled_.clear();
   }
   SDL_Texture* result = nullptr;
-  SDL_Surface* original = imageSurface(name);
+  SDL_Surface* original = picture(name);
   SDL_Surface* scaled = original ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
   if (scaled) {
     SDL_Rect dst{0, 0, w, h};
@@ -149,7 +139,7 @@ SDL_Texture* SdlRenderer::scaledImage(const std::string& name, int w, int h) {
   return scaled_[key] = result;
 }
 
-SDL_Surface* SdlRenderer::imageSurface(const std::string& name) {
+SDL_Surface* SdlRenderer::picture(const std::string& name) {
   if (auto it = surfaces_.find(name); it != surfaces_.end()) return it->second;
   SDL_Surface* converted = nullptr;
   if (auto data = assets::find("images/" + name + ".png")) {
@@ -164,30 +154,30 @@ SDL_Surface* SdlRenderer::imageSurface(const std::string& name) {
 }
 
 void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view) {
-  const ElementSpec& spec = *item.spec;
-  const Style& style = layout_.style(spec.style);
-  const PixelRect r = view.canvasToPixels(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
+  const ElementLayout& def = *item.def;
+  const Style& style = layout_.style(def.style);
+  const PixelRect r = view.canvasToPixels(def.rect.x, def.rect.y, def.rect.w, def.rect.h);
   const float scale = view.scale();
-  switch (spec.kind) {
+  switch (def.kind) {
     case ElementKind::Panel:
       drawBox(r, style, scale);
       break;
     case ElementKind::Picture:
     case ElementKind::Marker:
-      drawPicture(spec.image, r);
+      drawPicture(def.image, r);
       break;
     case ElementKind::Control:
       drawBox(r, style, scale);
-      if (!spec.image.empty()) {
+      if (!def.image.empty()) {
         const float inset = std::min(r.w, r.h) * 0.18f;
-        drawPicture(spec.image, {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset});
+        drawPicture(def.image, {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset});
       }
-      drawText(item.text, style, r, scale, textPadding(spec, style));
+      drawText(item.text, style, r, scale, textPadding(def, style));
       break;
     case ElementKind::Text:
     case ElementKind::Label:
       drawBox(r, style, scale);
-      drawText(item.text, style, r, scale, textPadding(spec, style));
+      drawText(item.text, style, r, scale, textPadding(def, style));
       break;
     case ElementKind::Host:
       break;

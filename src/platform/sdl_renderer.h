@@ -31,8 +31,8 @@ class SdlRenderer {
   // Draws a frame; the caller presents it.
   void draw(const Scene& scene, const ViewTransform& view, const HouseAdService& ads);
   TextRenderer& text() { return *text_; }
-  // The picture of that name, loaded on first use; null when there is none.
-  SDL_Texture* image(const std::string& name);
+  // The picture of that name, decoded on first use; null when there is none.
+  SDL_Surface* picture(const std::string& name);
 
  private:
   void drawItem(const DrawItem& item, const ViewTransform& view);
@@ -47,10 +47,8 @@ class SdlRenderer {
   const Layout& layout_;
   std::unique_ptr<TextRenderer> text_;
   SDL_Texture* scaledImage(const std::string& name, int w, int h);
-  SDL_Surface* imageSurface(const std::string& name);
 
   std::map<std::string, SDL_Surface*> surfaces_;
-  std::map<std::string, SDL_Texture*> images_;
   std::map<std::string, SDL_Texture*> scaled_;
 };
 
@@ -61,6 +59,6 @@ struct TextBox {
   int pad = 0, w = 0, h = 0;
 };
 TextBox textBox(const PixelRect& r, float scale, float padding);
-float textPadding(const ElementSpec& spec, const Style& style);
+float textPadding(const ElementLayout& def, const Style& style);
 
 }  // namespace kuis

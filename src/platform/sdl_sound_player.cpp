@@ -27,7 +27,7 @@ void applyGain(std::int16_t* samples, std::size_t count, float gain) {
 SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, UiPoster postToUi) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   // Fixed 16-bit stereo so the gain effect knows its samples; SDL converts for the device.
-  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 2048, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

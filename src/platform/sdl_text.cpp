@@ -48,6 +48,7 @@ void TextRenderer::clear() {
   for (auto& [key, b] : blocks_)
     if (b.texture) SDL_DestroyTexture(b.texture);
   blocks_.clear();
+  cachedBytes_ = 0;
 }
 
 TTF_Font* TextRenderer::font(int pixelSize, bool bold) {
@@ -89,7 +90,7 @@ const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, b
                     std::to_string(colour.g) + "," + std::to_string(colour.b) + "," + std::to_string(colour.a) + "|" +
                     std::to_string(boxW) + "x" + std::to_string(boxH) + "|" + std::to_string(static_cast<int>(align));
   if (auto it = blocks_.find(key); it != blocks_.end()) return it->second;
-  if (blocks_.size() > 600) clear();
+  if (cachedBytes_ > kCacheBudgetBytes) clear();
 
   TextBlock block;
   if (text.empty() || boxW <= 0 || boxH <= 0) return blocks_[key] = block;  // nothing to draw
@@ -118,6 +119,7 @@ const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, b
   block.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
   block.w = canvas->w;
   block.h = canvas->h;
+  cachedBytes_ += static_cast<std::size_t>(block.w) * static_cast<std::size_t>(block.h) * 4;
   SDL_FreeSurface(canvas);
   if (block.texture) SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
   return blocks_[key] = block;

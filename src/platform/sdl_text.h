@@ -54,7 +54,10 @@ class TextRenderer {
   SDL_Renderer* renderer_;
   std::span<const unsigned char> regular_, bold_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // A screen's texts stay cached; visiting many chapters must not grow memory without end.
+  static constexpr std::size_t kCacheBudgetBytes = 6u << 20;
   std::map<std::string, TextBlock> blocks_;
+  std::size_t cachedBytes_ = 0;
 };
 
 }  // namespace kuis

@@ -48,7 +48,9 @@ const QuestionSet& questionSet(int number) {
 std::string questionSuffix(int question) { return question <= 1 ? std::string() : std::to_string(question - 1); }
 
 std::string optionControlName(OptionLetter letter, int question) {
-  return std::string(1, letterChar(letter)) + questionSuffix(question);
+  std::string name(1, letterChar(letter));
+  name += questionSuffix(question);
+  return name;
 }
 std::string answerHandlerName(OptionLetter letter, int question) { return "ke_" + optionControlName(letter, question); }
 std::string nextControlName(int question) { return nextHandlerName(question) + "_btn"; }

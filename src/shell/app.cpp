@@ -4,11 +4,11 @@
 
 namespace kuis {
 
-bool screenHosts(const SequenceSpec& sequence, int screen, std::string_view hosted) {
+bool screenHosts(const SequenceLayout& sequence, int screen, std::string_view hosted) {
   if (screen < 1 || screen > static_cast<int>(sequence.screens.size())) return false;
   const auto& elements = sequence.screens[static_cast<std::size_t>(screen - 1)].elements;
   return std::any_of(elements.begin(), elements.end(),
-                     [&](const ElementSpec& e) { return e.kind == ElementKind::Host && e.hosts == hosted; });
+                     [&](const ElementLayout& e) { return e.kind == ElementKind::Host && e.hosts == hosted; });
 }
 
 namespace {
@@ -27,9 +27,9 @@ App::App(const Layout& layout, PlatformServices platform, AdUnitIds ids)
       music_(layout, platform.sound, &changes_) {
   requireRootHost(layout, "main");
   requireRootHost(layout, "music");
-  const auto& mainSpec = layout.sequence("main");
+  const auto& mainDef = layout.sequence("main");
   for (int k = 1; k <= MainSequence::kChapterCount; ++k)
-    if (!screenHosts(mainSpec, MainSequence::chapterScreen(k), "quiz"))
+    if (!screenHosts(mainDef, MainSequence::chapterScreen(k), "quiz"))
       throw LayoutError(layout.fileName + ": sequence 'main', screen " +
                         std::to_string(MainSequence::chapterScreen(k)) + ": no host of the sequence 'quiz'");
   // Check the hosted sequences now rather than on the first visit.
@@ -38,7 +38,7 @@ App::App(const Layout& layout, PlatformServices platform, AdUnitIds ids)
 
   // The quit confirmation is placed by the layout: a new one, at state 1, on each arrival at a screen that hosts it.
   for (int screen = 1; screen <= MainSequence::kScreenCount; ++screen) {
-    if (!screenHosts(mainSpec, screen, "quit")) continue;
+    if (!screenHosts(mainDef, screen, "quit")) continue;
     main_.sequence().onArrival(screen, [this] {
       quit_ = std::make_unique<QuitConfirmation>(layout_, platform_.exit, &changes_);
       quit_->show();

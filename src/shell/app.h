@@ -58,6 +58,6 @@ class App : private ChapterHost {
 };
 
 // True when `screen` of `sequence` carries a host of `hosted`.
-bool screenHosts(const SequenceSpec& sequence, int screen, std::string_view hosted);
+bool screenHosts(const SequenceLayout& sequence, int screen, std::string_view hosted);
 
 }  // namespace kuis

@@ -26,7 +26,7 @@ struct InertExit : AppExit {
   void exitApp(int) override {}
 };
 
-void checkElement(const Layout& layout, const ElementSpec& e, const std::string& where,
+void checkElement(const Layout& layout, const ElementLayout& e, const std::string& where,
                   const std::function<bool(std::string_view)>& imageExists) {
   const std::string at = layout.fileName + ": " + where + (e.name.empty() ? "" : ", element '" + e.name + "'");
   if (!e.image.empty() && !imageExists(e.image)) throw LayoutError(at + ": no picture '" + e.image + "'");

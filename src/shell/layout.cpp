@@ -108,7 +108,7 @@ class LayoutReader {
   LayoutReader(const Reader& r, Layout& layout, const json& prototypes)
       : r_(r), layout_(layout), prototypes_(prototypes) {}
 
-  ElementSpec element(const json& j, const std::string& where) {
+  ElementLayout element(const json& j, const std::string& where) {
     if (!j.is_object()) r_.fail(where, "an element must be an object");
     json merged = json::object();
     if (auto p = j.find("proto"); p != j.end()) {
@@ -124,7 +124,7 @@ class LayoutReader {
     if (merged.contains("name") && merged["name"].is_string()) at += ", element '" + merged["name"].get<std::string>() + "'";
     r_.onlyKeys(merged, {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "blocks_input"}, at);
 
-    ElementSpec e;
+    ElementLayout e;
     if (merged.contains("name")) e.name = r_.text(merged["name"], at, "name");
     auto kind = r_.text(r_.member(merged, "kind", at), at, "kind");
     bool known = false;
@@ -152,10 +152,10 @@ class LayoutReader {
     return e;
   }
 
-  SequenceSpec sequence(const std::string& name, const json& j) {
+  SequenceLayout sequence(const std::string& name, const json& j) {
     const std::string where = "sequence '" + name + "'";
     r_.onlyKeys(j, {"shared", "screens"}, where);
-    SequenceSpec seq;
+    SequenceLayout seq;
     seq.fileName = r_.file();
     seq.name = name;
     if (j.contains("shared")) {
@@ -174,10 +174,10 @@ class LayoutReader {
     for (std::size_t i = 0; i < screens.size(); ++i) {
       const std::string at = where + ", screen " + std::to_string(i + 1);
       if (!screens[i].is_array()) r_.fail(at, "a screen must be a list of elements");
-      ScreenSpec screen;
+      ScreenLayout screen;
       std::set<std::string> names;
       for (const auto& ej : screens[i]) {
-        ElementSpec e;
+        ElementLayout e;
         if (ej.is_object() && ej.contains("use")) {
           r_.onlyKeys(ej, {"use"}, at);
           auto ref = r_.text(ej["use"], at, "use");
@@ -195,7 +195,7 @@ class LayoutReader {
       }
       seq.screens.push_back(std::move(screen));
     }
-    for (const auto& [sharedName, spec] : seq.shared)
+    for (const auto& [sharedName, def] : seq.shared)
       if (!usedShared.contains(sharedName)) r_.fail(where, "shared element '" + sharedName + "' is on no screen");
     return seq;
   }
@@ -244,7 +244,7 @@ Colour parseColour(std::string_view t) {
   return Colour{hex(1), hex(3), hex(5), t.size() == 9 ? hex(7) : std::uint8_t{255}};
 }
 
-const SequenceSpec& Layout::sequence(std::string_view name) const {
+const SequenceLayout& Layout::sequence(std::string_view name) const {
   auto it = sequences.find(name);
   if (it == sequences.end()) throw LayoutError(fileName + ": no sequence '" + std::string(name) + "'");
   return it->second;

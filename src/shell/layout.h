@@ -51,7 +51,7 @@ enum class ElementKind { Control, Text, Marker, Picture, Label, Panel, Host };
 
 std::string_view kindName(ElementKind kind);
 
-struct ElementSpec {
+struct ElementLayout {
   std::string name;
   ElementKind kind = ElementKind::Label;
   bool visible = true;
@@ -64,15 +64,15 @@ struct ElementSpec {
   Rect rect;
 };
 
-struct ScreenSpec {
-  std::vector<ElementSpec> elements;  // in drawing order; shared ones by reference
+struct ScreenLayout {
+  std::vector<ElementLayout> elements;  // in drawing order; shared ones by reference
 };
 
-struct SequenceSpec {
+struct SequenceLayout {
   std::string fileName;
   std::string name;
-  std::map<std::string, ElementSpec, std::less<>> shared;
-  std::vector<ScreenSpec> screens;
+  std::map<std::string, ElementLayout, std::less<>> shared;
+  std::vector<ScreenLayout> screens;
 };
 
 struct Layout {
@@ -81,11 +81,11 @@ struct Layout {
   float canvasHeight = 640;
   Colour background{0xFF, 0xF8, 0xEC, 255};
   std::map<std::string, Style, std::less<>> styles;
-  std::map<std::string, SequenceSpec, std::less<>> sequences;
-  ScreenSpec root;  // what is drawn first, hosting the top-level sequences
+  std::map<std::string, SequenceLayout, std::less<>> sequences;
+  ScreenLayout root;  // what is drawn first, hosting the top-level sequences
 
   // Throws LayoutError naming the file and sequence when it is absent.
-  const SequenceSpec& sequence(std::string_view name) const;
+  const SequenceLayout& sequence(std::string_view name) const;
   const Style& style(std::string_view name) const;
 };
 

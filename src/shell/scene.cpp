@@ -69,23 +69,23 @@ class SceneBuilder {
   }
 
   void addRoot() {
-    for (const auto& spec : app_.layout().root.elements) addSpec(spec, spec.visible, spec.text, "");
+    for (const auto& def : app_.layout().root.elements) addElement(def, def.visible, def.text, "");
   }
 
  private:
   void addSequence(const std::string& name) {
     ScreenSequence* seq = app_.sequenceNamed(name);
     if (!seq || seq->shownScreen() == 0) return;
-    for (const Element* e : seq->elementsOf(seq->shownScreen())) addSpec(e->spec(), e->visible(), e->text(), name);
+    for (const Element* e : seq->elementsOf(seq->shownScreen())) addElement(e->def(), e->visible(), e->text(), name);
   }
 
-  void addSpec(const ElementSpec& spec, bool visible, const std::string& text, const std::string& sequence) {
-    if (spec.kind == ElementKind::Host) {
-      addSequence(spec.hosts);
+  void addElement(const ElementLayout& def, bool visible, const std::string& text, const std::string& sequence) {
+    if (def.kind == ElementKind::Host) {
+      addSequence(def.hosts);
       return;
     }
     if (!visible) return;
-    scene.items.push_back(DrawItem{&spec, fillText(text, context_), sequence});
+    scene.items.push_back(DrawItem{&def, fillText(text, context_), sequence});
   }
 
   App& app_;
@@ -121,10 +121,10 @@ Scene buildScene(App& app, const QuestionTexts& texts) {
 
 std::optional<TapTarget> hitTest(const Scene& scene, float x, float y) {
   for (auto it = scene.items.rbegin(); it != scene.items.rend(); ++it) {
-    const ElementSpec& spec = *it->spec;
-    if (!spec.rect.contains(x, y)) continue;
-    if (spec.kind == ElementKind::Control) return TapTarget{it->sequence, spec.name};
-    if (spec.blocksInput) return std::nullopt;
+    const ElementLayout& def = *it->def;
+    if (!def.rect.contains(x, y)) continue;
+    if (def.kind == ElementKind::Control) return TapTarget{it->sequence, def.name};
+    if (def.blocksInput) return std::nullopt;
   }
   return std::nullopt;
 }

@@ -12,7 +12,7 @@
 namespace kuis {
 
 struct DrawItem {
-  const ElementSpec* spec = nullptr;
+  const ElementLayout* def = nullptr;
   std::string text;      // placeholders filled
   std::string sequence;  // the sequence whose element this is; empty for the root
 };

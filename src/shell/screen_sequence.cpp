@@ -5,8 +5,8 @@
 
 namespace kuis {
 
-Element::Element(const ElementSpec& spec, ChangeTracker* tracker)
-    : spec_(&spec), tracker_(tracker), visible_(spec.visible), text_(spec.text) {}
+Element::Element(const ElementLayout& def, ChangeTracker* tracker)
+    : def_(&def), tracker_(tracker), visible_(def.visible), text_(def.text) {}
 
 void Element::setVisible(bool visible) {
   if (visible_ == visible) return;
@@ -27,15 +27,15 @@ void Element::subscribe(std::string_view handlerName, Action handler) {
 }
 
 void Element::resetFromLayout() {
-  setVisible(spec_->visible);
-  setText(spec_->text);
+  setVisible(def_->visible);
+  setText(def_->text);
 }
 
-ScreenSequence::ScreenSequence(const SequenceSpec& spec, ChangeTracker* tracker) : spec_(&spec), tracker_(tracker) {
-  for (const auto& [name, sharedSpec] : spec.shared) shared_.push_back(std::make_unique<Element>(sharedSpec, tracker));
-  screens_.resize(spec.screens.size());
-  for (std::size_t i = 0; i < spec.screens.size(); ++i) {
-    for (const auto& e : spec.screens[i].elements) {
+ScreenSequence::ScreenSequence(const SequenceLayout& def, ChangeTracker* tracker) : def_(&def), tracker_(tracker) {
+  for (const auto& [name, sharedDef] : def.shared) shared_.push_back(std::make_unique<Element>(sharedDef, tracker));
+  screens_.resize(def.screens.size());
+  for (std::size_t i = 0; i < def.screens.size(); ++i) {
+    for (const auto& e : def.screens[i].elements) {
       if (e.shared) {
         auto it = std::find_if(shared_.begin(), shared_.end(), [&](const auto& s) { return s->name() == e.name; });
         screens_[i].drawOrder.push_back(it->get());
@@ -122,7 +122,7 @@ bool ScreenSequence::tap(std::string_view control) {
 }
 
 std::string ScreenSequence::where(int n) const {
-  return spec_->fileName + ": sequence '" + name() + "'" + (n > 0 ? ", screen " + std::to_string(n) : std::string());
+  return def_->fileName + ": sequence '" + name() + "'" + (n > 0 ? ", screen " + std::to_string(n) : std::string());
 }
 
 void ScreenSequence::requireScreenCount(int count) const {

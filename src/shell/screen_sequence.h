@@ -22,11 +22,11 @@ using Action = std::function<void()>;
 
 class Element {
  public:
-  Element(const ElementSpec& spec, ChangeTracker* tracker);
+  Element(const ElementLayout& def, ChangeTracker* tracker);
 
-  const ElementSpec& spec() const { return *spec_; }
-  const std::string& name() const { return spec_->name; }
-  ElementKind kind() const { return spec_->kind; }
+  const ElementLayout& def() const { return *def_; }
+  const std::string& name() const { return def_->name; }
+  ElementKind kind() const { return def_->kind; }
 
   bool visible() const { return visible_; }
   void setVisible(bool visible);
@@ -50,7 +50,7 @@ class Element {
     Action handler;
   };
 
-  const ElementSpec* spec_;
+  const ElementLayout* def_;
   ChangeTracker* tracker_;
   bool visible_;
   std::string text_;
@@ -59,12 +59,12 @@ class Element {
 
 class ScreenSequence {
  public:
-  ScreenSequence(const SequenceSpec& spec, ChangeTracker* tracker = nullptr);
+  ScreenSequence(const SequenceLayout& def, ChangeTracker* tracker = nullptr);
   ~ScreenSequence();
   ScreenSequence(const ScreenSequence&) = delete;
   ScreenSequence& operator=(const ScreenSequence&) = delete;
 
-  const std::string& name() const { return spec_->name; }
+  const std::string& name() const { return def_->name; }
   int screenCount() const { return static_cast<int>(screens_.size()); }
   int shownScreen() const { return shown_; }  // 0 until first shown
 
@@ -103,7 +103,7 @@ class ScreenSequence {
   const Screen& screen(int n) const;
   std::string where(int n) const;
 
-  const SequenceSpec* spec_;
+  const SequenceLayout* def_;
   ChangeTracker* tracker_;
   std::vector<std::unique_ptr<Element>> shared_;
   std::vector<Screen> screens_;

@@ -73,10 +73,10 @@ TEST_F(E2E, TheBannerSitsAtTheBottomBelowEveryControl) {
     EXPECT_TRUE(near(pixel(*app, 3, app->frameHeight() - 3), kBannerFill)) << "bottom left";
     EXPECT_GE(banner.h, 40.f);
     for (const auto& item : app->scene().items) {
-      if (item.spec->kind != ElementKind::Control) continue;
-      const Rect& r = item.spec->rect;
+      if (item.def->kind != ElementKind::Control) continue;
+      const Rect& r = item.def->rect;
       const PixelRect p = app->view().canvasToPixels(r.x, r.y, r.w, r.h);
-      EXPECT_LE(p.y + p.h, banner.y + 0.5f) << item.spec->name << " reaches into the banner";
+      EXPECT_LE(p.y + p.h, banner.y + 0.5f) << item.def->name << " reaches into the banner";
     }
   };
   checkBanner("title");

@@ -18,7 +18,7 @@ TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
   const ViewTransform view = app->view();
   int checked = 0;
 
-  auto check = [&](const ElementSpec& e, const TextContext& context, const std::string& where) {
+  auto check = [&](const ElementLayout& e, const TextContext& context, const std::string& where) {
     std::vector<std::string> candidates{e.text};
     if (auto it = kWrittenTexts.find(e.name); it != kWrittenTexts.end())
       candidates.insert(candidates.end(), it->second.begin(), it->second.end());
@@ -36,7 +36,7 @@ TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
     }
   };
 
-  auto checkScreen = [&](const SequenceSpec& seq, int screen, const TextContext& context) {
+  auto checkScreen = [&](const SequenceLayout& seq, int screen, const TextContext& context) {
     for (const auto& e : seq.screens[static_cast<std::size_t>(screen - 1)].elements)
       if (e.kind != ElementKind::Host)
         check(e, context,
@@ -65,7 +65,7 @@ TEST_F(E2E, ControlsNeverOverlapAndAreAtLeast48PointsHigh) {
   const Layout& layout = app->assets().layout;
   for (const auto& [name, seq] : layout.sequences) {
     for (std::size_t s = 0; s < seq.screens.size(); ++s) {
-      std::vector<const ElementSpec*> controls;
+      std::vector<const ElementLayout*> controls;
       for (const auto& e : seq.screens[s].elements)
         if (e.kind == ElementKind::Control) controls.push_back(&e);
       for (std::size_t i = 0; i < controls.size(); ++i) {

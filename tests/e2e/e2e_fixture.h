@@ -27,8 +27,8 @@ class E2E : public ::testing::Test {
   // The window point at the centre of a shown element.
   static PointF centreOf(SdlApp& app, std::string_view sequence, std::string_view name) {
     for (const auto& item : app.scene().items) {
-      if (item.sequence != sequence || item.spec->name != name) continue;
-      const Rect& r = item.spec->rect;
+      if (item.sequence != sequence || item.def->name != name) continue;
+      const Rect& r = item.def->rect;
       return canvasToWindow(app, r.x + r.w / 2, r.y + r.h / 2);
     }
     ADD_FAILURE() << sequence << "/" << name << " is not on show";
@@ -118,7 +118,7 @@ class E2E : public ::testing::Test {
 
   static Rect rectOf(SdlApp& app, std::string_view sequence, std::string_view name) {
     ScreenSequence* seq = app.app().sequenceNamed(sequence);
-    return seq->element(name).spec().rect;
+    return seq->element(name).def().rect;
   }
 
   // Pumps until the interstitial shows or about `ms` pass.

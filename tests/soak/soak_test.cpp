@@ -30,7 +30,7 @@ class Soak : public E2E {
   std::vector<const DrawItem*> controls(const Scene& scene) {
     std::vector<const DrawItem*> out;
     for (const auto& item : scene.items)
-      if (item.spec->kind == ElementKind::Control) out.push_back(&item);
+      if (item.def->kind == ElementKind::Control) out.push_back(&item);
     return out;
   }
 
@@ -53,8 +53,8 @@ class Soak : public E2E {
       if (shown.empty()) return;
       const DrawItem* target = shown[static_cast<std::size_t>(pick(static_cast<int>(shown.size())))];
       // Confirming the quit is rare, so that a run mostly exercises the app.
-      if (target->spec->name == "quit_ok" && pick(20)) return;
-      const Rect& r = target->spec->rect;
+      if (target->def->name == "quit_ok" && pick(20)) return;
+      const Rect& r = target->def->rect;
       tapAt(canvasToWindow(*app, r.x + unit() * r.w, r.y + unit() * r.h));
     } else if (roll < 52) {
       // Where a hidden control of the shown quiz or main screen sits.
@@ -66,7 +66,7 @@ class Soak : public E2E {
           if (e->kind() == ElementKind::Control && !e->visible()) hidden.push_back(e);
       }
       if (hidden.empty()) return;
-      const Rect& r = hidden[static_cast<std::size_t>(pick(static_cast<int>(hidden.size())))]->spec().rect;
+      const Rect& r = hidden[static_cast<std::size_t>(pick(static_cast<int>(hidden.size())))]->def().rect;
       tapAt(canvasToWindow(*app, r.x + r.w / 2, r.y + r.h / 2));
     } else if (roll < 67) {
       tapAt(randomPoint());

@@ -16,13 +16,13 @@ struct SceneFixture : AppFixture {
     static Scene last;
     last = scene();
     for (const auto& i : last.items)
-      if (i.sequence == sequence && i.spec->name == name) return &i;
+      if (i.sequence == sequence && i.def->name == name) return &i;
     return nullptr;
   }
   std::optional<TapTarget> tapAtCentreOf(std::string_view sequence, std::string_view name) {
     const DrawItem* i = item(sequence, name);
     if (!i) return std::nullopt;
-    return hitTest(scene(), i->spec->rect.x + i->spec->rect.w / 2, i->spec->rect.y + i->spec->rect.h / 2);
+    return hitTest(scene(), i->def->rect.x + i->def->rect.w / 2, i->def->rect.y + i->def->rect.h / 2);
   }
 };
 
@@ -34,7 +34,7 @@ TEST(SceneTest, HitTestFindsTheTopmostVisibleControl) {
   f.tapMain("masuk_btn");
   f.tapMain("chapter1_btn");
   EXPECT_EQ(f.tapAtCentreOf("quiz", "a"), (TapTarget{"quiz", "a"}));
-  const Rect optionA = f.item("quiz", "a")->spec->rect;
+  const Rect optionA = f.item("quiz", "a")->def->rect;
   f.tapQuiz("a");
   EXPECT_EQ(f.item("quiz", "a"), nullptr) << "hidden controls are not drawn";
   EXPECT_EQ(hitTest(f.scene(), optionA.x + 5, optionA.y + 5), std::nullopt) << "nor tapped";
@@ -43,7 +43,7 @@ TEST(SceneTest, HitTestFindsTheTopmostVisibleControl) {
 TEST(SceneTest, TheQuitDialogTakesEveryTap) {
   SceneFixture f;
   f.app->tap("quit", "quit_next");
-  const Rect masuk = f.app->main().sequence().element("masuk_btn").spec().rect;
+  const Rect masuk = f.app->main().sequence().element("masuk_btn").def().rect;
   EXPECT_EQ(hitTest(f.scene(), masuk.x + 2, masuk.y + 2), std::nullopt);
   EXPECT_EQ(f.tapAtCentreOf("music", "stopButton"), std::nullopt) << "the top bar is covered too";
   EXPECT_EQ(f.tapAtCentreOf("quit", "quit_c"), (TapTarget{"quit", "quit_c"}));
