@@ -10,6 +10,7 @@
 namespace kuis {
 
 struct SdlApp::Timer {
+  SdlApp* owner;
   std::shared_ptr<UiEventQueue> queue;
   std::function<void()> task;
   SDL_TimerID id = 0;
@@ -106,7 +107,7 @@ void SdlApp::exitApp(int code) {
 }
 
 void SdlApp::postAfter(int milliseconds, std::function<void()> task) {
-  auto timer = std::make_unique<Timer>(Timer{queue_, std::move(task), 0});
+  auto timer = std::make_unique<Timer>(Timer{this, queue_, std::move(task), 0});
   Timer* raw = timer.get();
   std::lock_guard lock(timersMutex_);
   timers_.push_back(std::move(timer));
@@ -115,10 +116,19 @@ void SdlApp::postAfter(int milliseconds, std::function<void()> task) {
       [](Uint32, void* param) -> Uint32 {
         // Timer thread: only hand the work to the UI thread.
         auto* t = static_cast<Timer*>(param);
-        t->queue->post([t] { t->task(); });
+        t->queue->post([t] { t->owner->fireTimer(t); });
         return 0;
       },
       raw);
+}
+
+void SdlApp::fireTimer(Timer* timer) {
+  auto task = std::move(timer->task);
+  {
+    std::lock_guard lock(timersMutex_);
+    std::erase_if(timers_, [&](const auto& t) { return t.get() == timer; });
+  }
+  task();
 }
 
 ViewTransform SdlApp::view() const {

@@ -84,6 +84,7 @@ class SdlApp : private AppExit, private DelayedPoster {
   std::unique_ptr<App> app_;
 
   struct Timer;
+  void fireTimer(Timer* timer);
   std::mutex timersMutex_;
   std::vector<std::unique_ptr<Timer>> timers_;
 
