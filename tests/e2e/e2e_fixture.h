@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/sdl_app.h"
+#include "sdl_input.h"
 
 #include <gtest/gtest.h>
 
@@ -42,53 +43,17 @@ class E2E : public ::testing::Test {
   }
 
   static void click(SdlApp& app, PointF at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = SDL_GetWindowID(app.window());
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
+    input::pushClick(app.window(), at.x, at.y);
     app.pump();
   }
 
   static void touch(SdlApp& app, PointF at, bool withSynthesisedMouse = false) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(app.window(), &w, &h);
-    SDL_Event e{};
-    e.type = SDL_FINGERDOWN;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 7;
-    e.tfinger.x = at.x / static_cast<float>(w);
-    e.tfinger.y = at.y / static_cast<float>(h);
-    e.tfinger.pressure = 1;
-    SDL_PushEvent(&e);
-    if (withSynthesisedMouse) {
-      // What SDL itself adds for a touch on many platforms.
-      SDL_Event m{};
-      m.type = SDL_MOUSEBUTTONDOWN;
-      m.button.which = SDL_TOUCH_MOUSEID;
-      m.button.button = SDL_BUTTON_LEFT;
-      m.button.x = static_cast<int>(at.x);
-      m.button.y = static_cast<int>(at.y);
-      SDL_PushEvent(&m);
-    }
-    e.type = SDL_FINGERUP;
-    SDL_PushEvent(&e);
+    input::pushTouch(app.window(), at.x, at.y, withSynthesisedMouse);
     app.pump();
   }
 
   static void press(SdlApp& app, SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.state = SDL_PRESSED;
-    SDL_PushEvent(&e);
+    input::pushKey(key);
     app.pump();
   }
 
