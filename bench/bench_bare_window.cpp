@@ -1,8 +1,9 @@
 // The floor to compare the app with: a bare SDL2 window of the app's size that
 // fills the background, draws one rectangle where "Mulai" sits, presents once
 // and then only waits for SDL_QUIT. It picks its renderer the way the app does
-// (accelerated with a display, software without), so both take the same path;
-// SDL_RENDER_DRIVER still overrides it.
+// (software with a plain window surface on desktop Linux and headless drivers,
+// accelerated first elsewhere; SDL_RENDER_DRIVER, when set, chooses), so both
+// take the same path.
 #include <SDL.h>
 
 #include <cstdio>
@@ -33,9 +34,13 @@ int main(int, char*[]) {
   }
   const double windowed = nowMs();
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* renderer = headless ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  static const char* const kSoftwareDrivers[] = {"offscreen", "dummy", "x11", "wayland", "KMSDRM"};
+  bool software = false;
+  for (const char* name : kSoftwareDrivers)
+    if (driver && std::strcmp(driver, name) == 0) software = true;
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) software = false;
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());

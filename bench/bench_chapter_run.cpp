@@ -204,6 +204,14 @@ struct NoExit : kuis::AppExit {
   void exitApp(int) override {}
 };
 
+// The video drivers on which the app draws in software (sdl_app.cpp).
+bool prefersSoftware(const char* driver) {
+  if (!driver) return false;
+  for (const char* name : {"offscreen", "dummy", "x11", "wayland", "KMSDRM"})
+    if (std::strcmp(driver, name) == 0) return true;
+  return false;
+}
+
 int runPhases() {
   double last = msSinceMain();
   long lastRss = statusKb("VmRSS");
@@ -231,10 +239,11 @@ int runPhases() {
   SDL_Window* window = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   step("window");
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* renderer = headless ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  // As createRenderer() in sdl_app.cpp: software with a plain window surface on desktop Linux
+  // and headless drivers, unless SDL_RENDER_DRIVER is set; accelerated first elsewhere.
+  const bool software = prefersSoftware(SDL_GetCurrentVideoDriver()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   step(("renderer (" + rendererName(renderer) + ")").c_str());
   auto drawing = std::make_unique<kuis::SdlRenderer>(renderer, assets.layout);

@@ -13,7 +13,8 @@
 // the expected colour: the first frame has then reached the server. Because it
 // needs no help from the program, the app and the bare window are measured the
 // same way. Resolution: one X round trip plus a 200 µs poll (well under 1 ms).
-// The program is then asked to quit with SIGTERM (SDL turns it into SDL_QUIT).
+// The program is then asked to quit with SIGTERM (SDL turns it into SDL_QUIT); it
+// reports when the window left the screen and when the process ended.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -135,17 +136,37 @@ int main(int argc, char* argv[]) {
   const long hwm = procKb(pid, "status", "VmHWM");
   const long threads = procKb(pid, "status", "Threads");
 
+  // Events from before the request are not its answer.
+  XSync(dpy, False);
+  while (XPending(dpy)) {
+    XEvent ev;
+    XNextEvent(dpy, &ev);
+  }
   const double asked = nowMs();
   kill(pid, SIGTERM);
+  // Until the process has ended: when its window left the screen (unmapped or destroyed),
+  // which is what the user sees of quitting, and when the process itself was gone.
   int status = 0;
-  waitpid(pid, &status, 0);
+  double hidden = -1;
+  for (;;) {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (hidden < 0 && ((ev.type == UnmapNotify && ev.xunmap.window == window) ||
+                         (ev.type == DestroyNotify && ev.xdestroywindow.window == window)))
+        hidden = nowMs() - asked;
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    usleep(200);
+  }
   const double ended = nowMs() - asked;
+  if (hidden < 0) hidden = ended;  // the window went with the connection
   XCloseDisplay(dpy);
 
   std::printf(
       "exec_monotonic_us=%.0f exec_to_map_ms=%.2f maps=%d exec_to_frame_ms=%.2f pixel=%06lx rss_first_kB=%ld pss_first_kB=%ld rss_kB=%ld pss_kB=%ld "
-      "hwm_kB=%ld threads=%ld quit_ms=%.1f exit=%d\n",
-      t0 * 1000, mapped, maps, drawn, seen, rssFirst, pssFirst, rss, pss, hwm, threads, ended,
+      "hwm_kB=%ld threads=%ld hidden_ms=%.1f quit_ms=%.1f exit=%d\n",
+      t0 * 1000, mapped, maps, drawn, seen, rssFirst, pssFirst, rss, pss, hwm, threads, hidden, ended,
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   return drawn < 0 ? 1 : 0;
 }

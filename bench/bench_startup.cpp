@@ -119,7 +119,15 @@ void BM_SdlInitAndQuit(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlInitAndQuit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Opening the window and the renderer the way the app does (software when headless).
+// The video drivers on which the app draws in software (sdl_app.cpp), unless SDL_RENDER_DRIVER is set.
+bool prefersSoftware(const char* driver) {
+  if (!driver) return false;
+  for (const char* name : {"offscreen", "dummy", "x11", "wayland", "KMSDRM"})
+    if (std::strcmp(driver, name) == 0) return true;
+  return false;
+}
+
+// Opening the window and the renderer the way the app does.
 void BM_WindowAndRenderer(benchmark::State& state) {
   useBenchDrivers();
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
@@ -128,10 +136,9 @@ void BM_WindowAndRenderer(benchmark::State& state) {
     const auto t0 = Clock::now();
     SDL_Window* window = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Renderer* renderer = headless ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    const bool software = prefersSoftware(SDL_GetCurrentVideoDriver()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     state.SetIterationTime(secondsSince(t0));
     if (label.empty()) label = rendererName(renderer);
@@ -166,7 +173,7 @@ void BM_AudioOpen(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = Clock::now();
     SDL_InitSubSystem(SDL_INIT_AUDIO);
-    Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 2048, nullptr, 0);
+    Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0);
     Mix_Chunk* chunk = nullptr;
     if (decode) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(music.data(), static_cast<int>(music.size())), 1);
     state.SetIterationTime(secondsSince(t0));
@@ -205,7 +212,7 @@ BENCHMARK(BM_SoundPlayer)->Arg(0)->Arg(1)->ArgName("until_decoded")->UseManualTi
 void BM_MusicStreamOpen(benchmark::State& state) {
   useBenchDrivers();
   SDL_Init(SDL_INIT_AUDIO);
-  Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 2048, nullptr, 0);
+  Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0);
   const auto music = *kuis::assets::find("music_bg.ogg");
   for (auto _ : state) {
     Mix_Music* m = Mix_LoadMUS_RW(SDL_RWFromConstMem(music.data(), static_cast<int>(music.size())), 1);

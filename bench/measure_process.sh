@@ -96,11 +96,14 @@ spawn() {
 }
 
 # Configurations: the environment each one runs with.
-X_SHIPPED=""                                                   # what SDL picks with a display
-# Software renderer with a plain (MIT-SHM) window surface. Without the
-# framebuffer hint, SDL loads OpenGL inside SDL_CreateRenderer even for the
-# software renderer ("FB accel off" in the tables below).
+X_SHIPPED=""                                                   # the app's own choice with a display
+# Software renderer with a plain (MIT-SHM) window surface, asked for explicitly:
+# the path the app takes by itself on x11. Without the framebuffer hint, SDL
+# loads OpenGL inside SDL_CreateRenderer even for the software renderer ("FB
+# accel off" in the tables below).
 X_SOFT="SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0"
+# The GL renderer (Mesa's llvmpipe without a GPU), for comparison.
+X_GL="SDL_RENDER_DRIVER=opengl"
 OFFSCREEN="SDL_VIDEODRIVER=offscreen"
 
 machine() {
@@ -189,7 +192,7 @@ first_frame() {
     "$(grep -o 'rss_first_kB=[0-9]*' "$out.all" | cut -d= -f2 | median | kb_to_mb)" \
     "$(grep -o ' rss_kB=[0-9]*' "$out.all" | cut -d= -f2 | median | kb_to_mb)" \
     "$(grep -o ' pss_kB=[0-9]*' "$out.all" | cut -d= -f2 | median | kb_to_mb)" \
-    "$(grep -o 'quit_ms=[0-9.]*' "$out.all" | cut -d= -f2 | median)" \
+    "$(grep -o 'hidden_ms=[0-9.]*' "$out.all" | cut -d= -f2 | median) / $(grep -o ' quit_ms=[0-9.]*' "$out.all" | cut -d= -f2 | median)" \
     "$(grep -o 'threads=[0-9]*' "$out.all" | cut -d= -f2 | median | cut -d. -f1), ${renderer:-?}"
 }
 
@@ -347,10 +350,11 @@ main() {
   chapter_memory offscreen "offscreen, software" "$OFFSCREEN"
   chapter_memory shipped "Xvfb, as shipped" "$X_SHIPPED"
   chapter_memory soft "Xvfb, software + FB accel off" "$X_SOFT"
+  chapter_memory gl "Xvfb, SDL_RENDER_DRIVER=opengl" "$X_GL"
   chapter_memory all "all twelve chapters in a row, offscreen" "$OFFSCREEN" all 1
   echo
   local key
-  for key in offscreen shipped soft all; do
+  for key in offscreen shipped soft gl all; do
     echo "Resident memory at each step ($key, first run):"
     echo
     echo '```'
@@ -366,6 +370,7 @@ main() {
   idle_cpu "Xvfb, as shipped, music on" "$X_SHIPPED"
   idle_cpu "Xvfb, software + FB accel off, music on" "$X_SOFT"
   idle_cpu "Xvfb, software + FB accel off, music off" "$X_SOFT" music-off
+  idle_cpu "Xvfb, SDL_RENDER_DRIVER=opengl, music on" "$X_GL"
   idle_cpu "offscreen, music on" "$OFFSCREEN"
   echo
 
@@ -374,13 +379,15 @@ main() {
   echo "\`bench_first_frame\`, $RUNS launches each: time from fork/exec until the window's pixel at (20,600) reads"
   echo "back as the title screen's cream #FFF8EC from the X server; memory at that moment and 1 s later."
   echo
-  echo "| program | exec → first frame ms: median (min, max) | exec → window mapped ms | RSS at first frame MB | RSS 1 s later MB | PSS 1 s later MB | SIGTERM → exit ms | threads, renderer |"
+  echo "| program | exec → first frame ms: median (min, max) | exec → window mapped ms | RSS at first frame MB | RSS 1 s later MB | PSS 1 s later MB | SIGTERM → window gone / process exited ms | threads, renderer |"
   echo "|---|---|---|---|---|---|---|---|"
   first_frame "kuis, as shipped" "$X_SHIPPED" "$APP"
   first_frame "bench_bare_window, as shipped" "$X_SHIPPED" "$BIN/bench_bare_window"
   first_frame "kuis, software renderer only" "SDL_RENDER_DRIVER=software" "$APP"
   first_frame "kuis, software + FB accel off" "$X_SOFT" "$APP"
   first_frame "bench_bare_window, software + FB accel off" "$X_SOFT" "$BIN/bench_bare_window"
+  first_frame "kuis, SDL_RENDER_DRIVER=opengl" "$X_GL" "$APP"
+  first_frame "bench_bare_window, SDL_RENDER_DRIVER=opengl" "$X_GL" "$BIN/bench_bare_window"
   echo
   echo "Headless Chromium, bench/title_page.html at 450×800 ($(chromium --version 2>/dev/null | head -1)):"
   echo
@@ -399,6 +406,11 @@ main() {
   echo "Xvfb, as shipped (one run shown):"
   echo '```'
   run_env DISPLAY=$DISPLAY_X "$BIN/bench_chapter_run" phases
+  echo '```'
+  echo "Xvfb, SDL_RENDER_DRIVER=opengl (one run shown):"
+  echo '```'
+  # shellcheck disable=SC2086
+  run_env $X_GL DISPLAY=$DISPLAY_X "$BIN/bench_chapter_run" phases
   echo '```'
   startup_split
   echo
