@@ -40,7 +40,8 @@ bool prefersSoftware(const char* driver) {
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
   // SDL_RENDER_DRIVER, when a user sets it, still chooses.
-  const bool software = prefersSoftware(SDL_GetCurrentVideoDriver()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = asked ? std::strcmp(asked, "software") == 0 : prefersSoftware(SDL_GetCurrentVideoDriver());
   // Otherwise SDL backs the window surface with a GL texture, loading a whole GL stack for a blit.
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
