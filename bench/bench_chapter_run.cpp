@@ -15,6 +15,7 @@
 // SDL_VIDEODRIVER=offscreen); the audio driver is "dummy" unless set.
 #include "assets/embedded_assets.h"
 #include "platform/sdl_app.h"
+#include "sdl_input.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
 #include "shell/scene.h"
@@ -77,18 +78,7 @@ kuis::PointF centreOf(kuis::SdlApp& app, std::string_view sequence, std::string_
 }
 
 void clickAt(kuis::SdlApp& app, kuis::PointF at) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.windowID = SDL_GetWindowID(app.window());
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = SDL_PRESSED;
-  e.button.clicks = 1;
-  e.button.x = static_cast<int>(at.x);
-  e.button.y = static_cast<int>(at.y);
-  SDL_PushEvent(&e);
-  e.type = SDL_MOUSEBUTTONUP;
-  e.button.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
+  kuis::input::pushClick(app.window(), at.x, at.y);
   app.pump();
 }
 

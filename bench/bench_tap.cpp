@@ -4,6 +4,7 @@
 // Headless by default (offscreen video, dummy audio); KUIS_BENCH_VIDEODRIVER=x11
 // with DISPLAY set measures it against a real X server.
 #include "platform/sdl_app.h"
+#include "sdl_input.h"
 #include "quiz/question_set.h"
 
 #include <SDL.h>
@@ -38,20 +39,7 @@ kuis::PointF centreOf(kuis::SdlApp& app, std::string_view sequence, std::string_
   throw std::runtime_error(std::string(sequence) + "/" + std::string(name) + " is not on show");
 }
 
-void pushClick(kuis::SdlApp& app, kuis::PointF at) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.windowID = SDL_GetWindowID(app.window());
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = SDL_PRESSED;
-  e.button.clicks = 1;
-  e.button.x = static_cast<int>(at.x);
-  e.button.y = static_cast<int>(at.y);
-  SDL_PushEvent(&e);
-  e.type = SDL_MOUSEBUTTONUP;
-  e.button.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
+void pushClick(kuis::SdlApp& app, kuis::PointF at) { kuis::input::pushClick(app.window(), at.x, at.y); }
 
 void click(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
   pushClick(app, centreOf(app, sequence, name));
