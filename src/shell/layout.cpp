@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 
 namespace kuis {
@@ -115,6 +116,7 @@ class LayoutReader {
       auto protoName = r_.text(*p, where, "proto");
       auto it = prototypes_.find(protoName);
       if (it == prototypes_.end()) r_.fail(where, "unknown prototype '" + protoName + "'");
+      if (!it->is_object()) r_.fail(where, "'" + protoName + "' is a screen prototype, not an element's");
       merged = *it;
     }
     for (const auto& [key, value] : j.items())
@@ -126,6 +128,7 @@ class LayoutReader {
 
     ElementLayout e;
     if (merged.contains("name")) e.name = r_.text(merged["name"], at, "name");
+    if (e.name.find_first_of("{}") != std::string::npos) r_.fail(at, "field 'name' has an unfilled {...}");
     auto kind = r_.text(r_.member(merged, "kind", at), at, "kind");
     bool known = false;
     for (const auto& k : kKinds)
@@ -173,10 +176,10 @@ class LayoutReader {
     std::set<std::string> usedShared;
     for (std::size_t i = 0; i < screens.size(); ++i) {
       const std::string at = where + ", screen " + std::to_string(i + 1);
-      if (!screens[i].is_array()) r_.fail(at, "a screen must be a list of elements");
+      const json elements = screenElements(screens[i], at);
       ScreenLayout screen;
       std::set<std::string> names;
-      for (const auto& ej : screens[i]) {
+      for (const auto& ej : elements) {
         ElementLayout e;
         if (ej.is_object() && ej.contains("use")) {
           r_.onlyKeys(ej, {"use"}, at);
@@ -206,6 +209,53 @@ class LayoutReader {
   }
 
  private:
+  // A screen is a list of elements, or {"proto": P, "with": {...}, "change": {...}}: the elements of
+  // screen prototype P, with each {key} of "with" filled in their names and pictures, then the
+  // fields under "change" set on the element of that (filled) name. Near-copies of a screen are
+  // written once that way, and each copy says only how it differs.
+  json screenElements(const json& sj, const std::string& at) const {
+    if (sj.is_array()) return sj;
+    if (!sj.is_object() || !sj.contains("proto"))
+      r_.fail(at, "a screen must be a list of elements or {\"proto\": ...}");
+    r_.onlyKeys(sj, {"proto", "with", "change"}, at);
+    const auto protoName = r_.text(sj["proto"], at, "proto");
+    auto it = prototypes_.find(protoName);
+    if (it == prototypes_.end()) r_.fail(at, "unknown prototype '" + protoName + "'");
+    if (!it->is_array()) r_.fail(at, "'" + protoName + "' is an element prototype, not a screen's");
+    json elements = *it;
+
+    const json with = sj.value("with", json::object());
+    if (!with.is_object()) r_.fail(at, "field 'with' must map keys to texts");
+    for (const auto& [key, value] : with.items())
+      if (!value.is_string()) r_.fail(at, "field 'with' must map keys to texts");
+    for (auto& e : elements) {
+      if (!e.is_object()) continue;  // element() names the fault
+      for (const char* field : {"name", "image"})
+        if (auto f = e.find(field); f != e.end() && f->is_string()) *f = fill(f->get<std::string>(), with);
+    }
+
+    const json change = sj.value("change", json::object());
+    if (!change.is_object()) r_.fail(at, "field 'change' must map element names to fields");
+    for (const auto& [name, fields] : change.items()) {
+      if (!fields.is_object()) r_.fail(at, "field 'change' must map element names to fields");
+      auto target = std::find_if(elements.begin(), elements.end(), [&](const json& e) {
+        return e.is_object() && e.value("name", std::string()) == name;
+      });
+      if (target == elements.end()) r_.fail(at, "changes element '" + name + "', which prototype '" + protoName + "' lacks");
+      for (const auto& [key, value] : fields.items()) (*target)[key] = value;
+    }
+    return elements;
+  }
+
+  static std::string fill(std::string text, const json& with) {
+    for (const auto& [key, value] : with.items()) {
+      const std::string token = "{" + key + "}";
+      for (auto pos = text.find(token); pos != std::string::npos; pos = text.find(token, pos))
+        text.replace(pos, token.size(), value.get<std::string>()), pos += value.get<std::string>().size();
+    }
+    return text;
+  }
+
   Rect rect(const json& v, const std::string& at) const {
     if (!v.is_array() || v.size() != 4) r_.fail(at, "field 'rect' must be [x, y, width, height]");
     Rect rc{r_.number(v[0], at, "rect"), r_.number(v[1], at, "rect"), r_.number(v[2], at, "rect"),

@@ -83,6 +83,54 @@ TEST(LayoutTest, PrototypesAndFieldsAreRead) {
   EXPECT_EQ(big.textColourFor("Benar"), big.textColour);
 }
 
+TEST(LayoutTest, ScreenPrototypesFillTheirKeysAndTakeChanges) {
+  auto layout = parseLayout(R"({"canvas": {"width": 100, "height": 100},
+    "prototypes": {
+      "button": {"kind": "control", "rect": [0, 0, 50, 20], "text": "Go"},
+      "page": [{"kind": "picture", "image": "art_{n}", "rect": [0, 0, 10, 10]},
+               {"name": "go{n}_btn", "proto": "button"},
+               {"use": "count"}]},
+    "sequences": {"s": {"shared": [{"name": "count", "kind": "text", "rect": [0, 50, 10, 10]}],
+      "screens": [{"proto": "page", "with": {"n": ""}},
+                  {"proto": "page", "with": {"n": "2"}, "change": {"go2_btn": {"text": "Done", "visible": false}}}]}}})",
+                            "ok.json");
+  const auto& screens = layout.sequence("s").screens;
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(screens[0].elements[0].image, "art_");
+  EXPECT_EQ(screens[0].elements[1].name, "go_btn");
+  EXPECT_EQ(screens[0].elements[1].text, "Go");
+  EXPECT_TRUE(screens[0].elements[1].visible);
+  EXPECT_EQ(screens[1].elements[0].image, "art_2");
+  EXPECT_EQ(screens[1].elements[1].name, "go2_btn");
+  EXPECT_EQ(screens[1].elements[1].text, "Done") << "only the changed copy differs";
+  EXPECT_FALSE(screens[1].elements[1].visible);
+  EXPECT_TRUE(screens[1].elements[2].shared);
+
+  const std::string protos = R"("prototypes": {"button": {"kind": "control", "rect": [0, 0, 10, 10]},
+      "page": [{"name": "go{n}", "proto": "button"}]},)";
+  auto broken = [&](const std::string& screen) {
+    return loadError(R"({"canvas": {"width": 100, "height": 100}, )" + protos + R"( "sequences": {"s": {"screens": [)" +
+                     screen + "]}}}");
+  };
+  struct Case {
+    std::string screen, message;
+  } cases[] = {
+      {R"({"proto": "pgae", "with": {"n": "1"}})", "broken.json: sequence 's', screen 1: unknown prototype 'pgae'"},
+      {R"({"proto": "button"})", "broken.json: sequence 's', screen 1: 'button' is an element prototype, not a screen's"},
+      {R"([{"proto": "page"}])", "broken.json: sequence 's', screen 1: 'page' is a screen prototype, not an element's"},
+      {R"({"proto": "page"})", "broken.json: sequence 's', screen 1, element 'go{n}': field 'name' has an unfilled {...}"},
+      {R"({"proto": "page", "with": {"n": 1}})", "broken.json: sequence 's', screen 1: field 'with' must map keys to texts"},
+      {R"({"proto": "page", "with": {"n": "1"}, "change": {"go2": {"text": "x"}}})",
+       "broken.json: sequence 's', screen 1: changes element 'go2', which prototype 'page' lacks"},
+      {R"({"proto": "page", "with": {"n": "1"}, "chnage": {}})", "broken.json: sequence 's', screen 1: unknown field 'chnage'"},
+      {R"("page")", "broken.json: sequence 's', screen 1: a screen must be a list of elements or {\"proto\": ...}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    EXPECT_EQ(broken(c.screen), c.message);
+  }
+}
+
 // A layout that parses but lacks or mistypes what the app uses fails when the app is built.
 TEST(LayoutTest, MissingOrMistypedElementsTheAppUsesAreNamed) {
   const std::string real = testing::readAsset("layout.json");
@@ -90,7 +138,7 @@ TEST(LayoutTest, MissingOrMistypedElementsTheAppUsesAreNamed) {
     std::string from, to, message;
   } cases[] = {
       {"\"masuk_btn\"", "\"masuk_button\"", "layout.json: sequence 'main', screen 1: no control 'masuk_btn'"},
-      {"\"selanjutnya4_btn\"", "\"selanjutnya_4_btn\"", "layout.json: sequence 'quiz', screen 5: no control 'selanjutnya4_btn'"},
+      {"{\"suffix\": \"4\"}", "{\"suffix\": \"_4\"}", "layout.json: sequence 'quiz', screen 5: no control 'a4'"},
       {"{\"name\": \"nilaikamu\", \"kind\": \"text\"", "{\"name\": \"nilaikamu\", \"kind\": \"label\"",
        "layout.json: sequence 'quiz', screen 11: element 'nilaikamu' is a label, the app needs a text"},
       {"\"quit_ok\"", "\"quit_yes\"", "layout.json: sequence 'quit', screen 2: no control 'quit_ok'"},
