@@ -1,4 +1,5 @@
 #include "platform/sdl_app.h"
+#include "shell/command_line.h"
 
 #include <cstdio>
 
@@ -6,7 +7,13 @@
 #define KUIS_ADS_DEVICE_SUPPORTED 1
 #endif
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+  const auto cli = kuis::answerCommandLine({argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0});
+  if (!cli.startApp) {
+    std::fputs(cli.out.c_str(), stdout);
+    std::fputs(cli.err.c_str(), stderr);
+    return cli.exitCode;
+  }
   try {
     kuis::SdlApp app(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0});
     return app.run();

@@ -1,0 +1,79 @@
+# Installs Kuis as a desktop app: the executable, its menu entry, icons in the
+# hicolor theme and software-centre metadata; CPack turns the same install
+# into a Debian package (the `package` preset).
+if(EMSCRIPTEN)
+  return()
+endif()
+
+include(GNUInstallDirs)
+
+set(KUIS_APP_ID "org.kuisquiz.Kuis")
+set(KUIS_RELEASE_DATE "2026-12-23")  # of release PROJECT_VERSION
+string(SUBSTRING "${KUIS_RELEASE_DATE}" 0 4 KUIS_RELEASE_YEAR)
+set(KUIS_PROJECT_LICENSE "LicenseRef-proprietary AND Bitstream-Vera")
+set(KUIS_SCREENSHOT_URL "https://kuisquiz.org/screenshots" CACHE STRING
+    "Where software centres fetch the pictures of docs/screenshots from")
+set(KUIS_ICON_SIZES 48 64 128 256 512)
+
+# The icons are drawn from the artwork at build time, so they follow it.
+set(KUIS_PYTHON "/usr/bin/python3" CACHE FILEPATH "Python 3 with Pillow (python3-pil); draws the icons")
+execute_process(COMMAND "${KUIS_PYTHON}" -c "import PIL" RESULT_VARIABLE _kuis_pil OUTPUT_QUIET ERROR_QUIET)
+if(NOT _kuis_pil EQUAL 0)
+  message(FATAL_ERROR "KUIS_PYTHON (${KUIS_PYTHON}) cannot import PIL; install python3-pil (tools/setup.sh) or set KUIS_PYTHON")
+endif()
+
+set(_kuis_packaging "${CMAKE_CURRENT_BINARY_DIR}/packaging")
+set(KUIS_DESKTOP_FILE "${_kuis_packaging}/${KUIS_APP_ID}.desktop")
+set(KUIS_METAINFO_FILE "${_kuis_packaging}/${KUIS_APP_ID}.metainfo.xml")
+configure_file(packaging/kuis.desktop.in "${KUIS_DESKTOP_FILE}" @ONLY)
+configure_file(packaging/kuis.metainfo.xml.in "${KUIS_METAINFO_FILE}" @ONLY)
+set(KUIS_PACKAGE_MAINTAINER "The Kuis authors <maintainers@kuisquiz.org>" CACHE STRING
+    "Maintainer of the Debian package, as Name <address>")
+execute_process(COMMAND "${KUIS_PYTHON}" -c
+  "import datetime, email.utils, sys; d = datetime.date.fromisoformat(sys.argv[1]); print(email.utils.format_datetime(datetime.datetime(d.year, d.month, d.day, 12, tzinfo=datetime.timezone.utc)))"
+  "${KUIS_RELEASE_DATE}"
+  OUTPUT_VARIABLE KUIS_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(packaging/copyright.in "${_kuis_packaging}/doc/copyright" @ONLY)
+configure_file(packaging/changelog.in "${_kuis_packaging}/doc/changelog" @ONLY)
+
+set(_kuis_icon_dir "${_kuis_packaging}/icons")
+set(_kuis_icons)
+foreach(size IN LISTS KUIS_ICON_SIZES)
+  list(APPEND _kuis_icons "${_kuis_icon_dir}/${size}x${size}/apps/${KUIS_APP_ID}.png")
+endforeach()
+add_custom_command(OUTPUT ${_kuis_icons}
+  COMMAND "${KUIS_PYTHON}" -B "${PROJECT_SOURCE_DIR}/packaging/make_icons.py" "${_kuis_icon_dir}" ${KUIS_APP_ID}
+          ${KUIS_ICON_SIZES}
+  DEPENDS packaging/make_icons.py tools/make_artwork.py
+  COMMENT "Drawing the menu icons")
+# Debian wants the change log compressed, without a time stamp in the gzip header.
+find_program(KUIS_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT "${_kuis_packaging}/doc/changelog.gz"
+  COMMAND "${KUIS_GZIP}" -9nkf "${_kuis_packaging}/doc/changelog"
+  DEPENDS "${_kuis_packaging}/doc/changelog"
+  COMMENT "Compressing the change log")
+add_custom_target(kuis_install_files ALL DEPENDS ${_kuis_icons} "${_kuis_packaging}/doc/changelog.gz")
+
+install(TARGETS kuis RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${KUIS_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${KUIS_METAINFO_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(DIRECTORY "${_kuis_icon_dir}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
+install(FILES "${_kuis_packaging}/doc/copyright" "${_kuis_packaging}/doc/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kuis)
+set(CPACK_PACKAGE_VENDOR "The Kuis authors")
+set(CPACK_PACKAGE_CONTACT "${KUIS_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "multiple-choice trivia quiz in twelve chapters")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Kuis is an offline trivia quiz with its questions in Indonesian. Each of its
+twelve chapters has ten questions with four options; after every answer the
+verdict and the running points are shown, and after the tenth a score from 0
+to 100, with a retry. It has background music with an on/off toggle and can
+be played with a mouse, a touch screen or the keyboard.")
+set(CPACK_DEBIAN_PACKAGE_SECTION education)  # "games" is for programs in /usr/games
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
