@@ -114,7 +114,7 @@ bool playChapter(kuis::SdlApp& app, int chapter, int dwellMs, bool& interstitial
   const bool ok = app.app().quiz()->sequence().shownScreen() == kuis::ChapterQuiz::kResultScreen &&
                   app.app().quiz()->nilai() == 100;
   interstitial = false;
-  for (int waited = 0; waited < 3000 && !interstitial; waited += 10) {
+  for (int waited = 0; waited < 4000 && !interstitial; waited += 10) {
     dwell(app, 10);
     interstitial = app.ads().interstitialShowing();
   }
@@ -187,9 +187,6 @@ int runIdle(bool musicOff) {
 
 // Start-up in the order SdlApp's constructor takes it, one step at a time, with
 // the library's own classes; keep it in step with sdl_app.cpp.
-struct NoPoster : kuis::DelayedPoster {
-  void postAfter(int, std::function<void()>) override {}
-};
 struct NoExit : kuis::AppExit {
   void exitApp(int) override {}
 };
@@ -241,9 +238,9 @@ int runPhases() {
   auto music = kuis::assets::find("music_bg.ogg");
   auto sound = std::make_unique<kuis::SdlSoundPlayer>(*music, nullptr);
   step("SdlSoundPlayer (device open)");
-  NoPoster poster;
+  kuis::TaskQueue tasks;
   NoExit exit;
-  auto ads = std::make_unique<kuis::HouseAdService>(poster, true);
+  auto ads = std::make_unique<kuis::HouseAdService>(tasks, true);
   auto app = std::make_unique<kuis::App>(assets.layout, kuis::PlatformServices{*ads, *sound, exit},
                                          kuis::configuredAdUnitIds());
   app->start();

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     }
     save(app, out / "07-result.png");
     // The interstitial arrives on a timer; wait for it.
-    for (int i = 0; i < 300 && !app.ads().interstitialShowing(); ++i) {
+    for (int i = 0; i < 500 && !app.ads().interstitialShowing(); ++i) {
       SDL_Delay(10);
       app.pump();
     }

@@ -4,8 +4,8 @@
 
 namespace kuis {
 
-HouseAdService::HouseAdService(DelayedPoster& poster, bool deviceSupported, int interstitialDelayMs)
-    : poster_(poster), supported_(deviceSupported), delayMs_(interstitialDelayMs) {}
+HouseAdService::HouseAdService(TaskQueue& tasks, bool deviceSupported, int interstitialDelayMs)
+    : tasks_(tasks), supported_(deviceSupported), delayMs_(interstitialDelayMs) {}
 
 HouseAdService::~HouseAdService() = default;
 
@@ -25,11 +25,8 @@ void HouseAdService::subscribeInterstitialReceived(std::weak_ptr<AdListener> lis
 
 void HouseAdService::loadInterstitial() {
   if (!supported_) return;
-  // The timer only posts; the arrival is handled on the UI thread, and not at all once we are gone.
-  std::weak_ptr<char> alive = alive_;
-  poster_.postAfter(delayMs_, [this, alive] {
-    if (!alive.expired()) interstitialArrived();
-  });
+  std::erase_if(arrivals_, [](const TaskToken& t) { return !t.pending(); });
+  arrivals_.push_back(tasks_.postAfter(std::chrono::milliseconds(delayMs_), [this] { interstitialArrived(); }));
 }
 
 void HouseAdService::interstitialArrived() {

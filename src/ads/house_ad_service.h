@@ -3,27 +3,21 @@
 #pragma once
 
 #include "ads/ad_service.h"
+#include "shell/task_queue.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kuis {
 
-// Runs a task on the UI thread after a delay (a platform timer).
-class DelayedPoster {
- public:
-  virtual ~DelayedPoster() = default;
-  virtual void postAfter(int milliseconds, std::function<void()> task) = 0;
-};
-
 class HouseAdService : public AdService {
  public:
-  static constexpr int kInterstitialDelayMs = 600;
+  // A load is asked for as the score appears; the card follows once the player has had time to read it.
+  static constexpr int kInterstitialDelayMs = 2000;
 
-  HouseAdService(DelayedPoster& poster, bool deviceSupported, int interstitialDelayMs = kInterstitialDelayMs);
+  HouseAdService(TaskQueue& tasks, bool deviceSupported, int interstitialDelayMs = kInterstitialDelayMs);
   ~HouseAdService() override;
 
   void setAdUnitId(std::string_view id) override;
@@ -45,7 +39,7 @@ class HouseAdService : public AdService {
   void interstitialArrived();
   void notify(const AdNotification& notification);
 
-  DelayedPoster& poster_;
+  TaskQueue& tasks_;
   bool supported_;
   int delayMs_;
   std::string currentId_;
@@ -54,7 +48,7 @@ class HouseAdService : public AdService {
   bool showing_ = false;
   std::uint64_t revision_ = 0;
   std::vector<std::weak_ptr<AdListener>> listeners_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  std::vector<TaskToken> arrivals_;  // loads on their way; dropped with the service
 };
 
 }  // namespace kuis

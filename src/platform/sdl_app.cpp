@@ -5,16 +5,11 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace kuis {
-
-struct SdlApp::Timer {
-  SdlApp* owner;
-  std::shared_ptr<UiEventQueue> queue;
-  std::function<void()> task;
-  SDL_TimerID id = 0;
-};
 
 namespace {
 
@@ -55,7 +50,7 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(options), assets_(loadBuiltInAs
   // One physical tap is one tap: a mouse click must not also arrive as a touch.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw StartupError(std::string("cannot start video: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
   if (TTF_Init() != 0) throw StartupError(std::string("cannot start fonts: ") + TTF_GetError());
@@ -67,7 +62,8 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(options), assets_(loadBuiltInAs
   if (!renderer_) throw StartupError(std::string("cannot draw: ") + SDL_GetError());
 
   wakeEvent_ = SDL_RegisterEvents(1);
-  queue_->setWakeUp([type = wakeEvent_] {
+  // Another thread's post wakes the loop from its wait.
+  tasks_->setWakeUp([type = wakeEvent_] {
     SDL_Event e{};
     e.type = type;
     SDL_PushEvent(&e);
@@ -76,9 +72,8 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(options), assets_(loadBuiltInAs
   drawing_ = std::make_unique<SdlRenderer>(renderer_, assets_.layout);
   auto music = assets::find("music_bg.ogg");
   sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{},
-                                            [queue = queue_](std::function<void()> task) { queue->post(std::move(task)); });
-  ads_ = std::make_unique<HouseAdService>(static_cast<DelayedPoster&>(*this), options.adsSupported,
-                                          options.interstitialDelayMs);
+                                            [tasks = tasks_](std::function<void()> task) { tasks->post(std::move(task)); });
+  ads_ = std::make_unique<HouseAdService>(*tasks_, options.adsSupported, options.interstitialDelayMs);
   app_ = std::make_unique<App>(assets_.layout, PlatformServices{*ads_, *sound_, static_cast<AppExit&>(*this)}, configuredAdUnitIds());
   app_->start();
 }
@@ -88,16 +83,11 @@ SdlApp::~SdlApp() {
   ads_.reset();
   sound_.reset();
   drawing_.reset();
-  {
-    std::lock_guard lock(timersMutex_);
-    for (auto& t : timers_) SDL_RemoveTimer(t->id);
-  }
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   TTF_Quit();
   IMG_Quit();
-  SDL_Quit();  // joins the timer thread, so no timer still holds a Timer below
-  timers_.clear();
+  SDL_Quit();
 }
 
 void SdlApp::exitApp(int code) {
@@ -105,31 +95,6 @@ void SdlApp::exitApp(int code) {
   exitCode_ = code;
   // The audio thread takes a buffer or two to wind down; the user should not watch it.
   if (window_) SDL_HideWindow(window_);
-}
-
-void SdlApp::postAfter(int milliseconds, std::function<void()> task) {
-  auto timer = std::make_unique<Timer>(Timer{this, queue_, std::move(task), 0});
-  Timer* raw = timer.get();
-  std::lock_guard lock(timersMutex_);
-  timers_.push_back(std::move(timer));
-  raw->id = SDL_AddTimer(
-      static_cast<Uint32>(milliseconds),
-      [](Uint32, void* param) -> Uint32 {
-        // Timer thread: only hand the work to the UI thread.
-        auto* t = static_cast<Timer*>(param);
-        t->queue->post([t] { t->owner->fireTimer(t); });
-        return 0;
-      },
-      raw);
-}
-
-void SdlApp::fireTimer(Timer* timer) {
-  auto task = std::move(timer->task);
-  {
-    std::lock_guard lock(timersMutex_);
-    std::erase_if(timers_, [&](const auto& t) { return t.get() == timer; });
-  }
-  task();
 }
 
 ViewTransform SdlApp::view() const {
@@ -171,10 +136,7 @@ void SdlApp::key(SDL_Keycode key) {
 
 void SdlApp::handleEvent(const SDL_Event& e) {
   if (exitCode_) return;
-  if (e.type == wakeEvent_) {
-    queue_->runPending();
-    return;
-  }
+  if (e.type == wakeEvent_) return;  // the tasks run after this batch of events
   switch (e.type) {
     case SDL_QUIT:
       exitApp(0);
@@ -237,6 +199,7 @@ bool SdlApp::renderIfNeeded() {
 void SdlApp::pump() {
   SDL_Event e;
   while (!exitCode_ && SDL_PollEvent(&e)) handleEvent(e);
+  if (!exitCode_) tasks_->runDue();
   renderIfNeeded();
 }
 
@@ -244,10 +207,15 @@ int SdlApp::run() {
   renderIfNeeded();
   SDL_Event e;
   while (!exitCode_) {
-    if (!SDL_WaitEvent(&e)) return 1;
-    handleEvent(e);
-    while (!exitCode_ && SDL_PollEvent(&e)) handleEvent(e);
-    renderIfNeeded();
+    // Sleeps until input arrives or the next task is due; never spins.
+    if (const auto wait = tasks_->timeUntilDue()) {
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<long long>(wait->count(), INT_MAX)))) handleEvent(e);
+    } else if (SDL_WaitEvent(&e)) {
+      handleEvent(e);
+    } else {
+      return 1;
+    }
+    pump();
   }
   return *exitCode_;
 }

@@ -8,12 +8,11 @@
 #include "shell/app.h"
 #include "shell/asset_check.h"
 #include "shell/key_commands.h"
-#include "shell/ui_event_queue.h"
+#include "shell/task_queue.h"
 
 #include <SDL.h>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -33,16 +32,16 @@ class StartupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class SdlApp : private AppExit, private DelayedPoster {
+class SdlApp : private AppExit {
  public:
   explicit SdlApp(SdlAppOptions options = {});  // throws StartupError
   ~SdlApp() override;
   SdlApp(const SdlApp&) = delete;
   SdlApp& operator=(const SdlApp&) = delete;
 
-  // Blocks on events until the app ends; returns the exit code.
+  // Waits for input or the next task until the app ends; returns the exit code.
   int run();
-  // Handles every event already queued and redraws if needed; never blocks.
+  // Handles every event already queued, runs the tasks that are due and redraws if needed; never blocks.
   void pump();
   void handleEvent(const SDL_Event& event);
   // Draws a frame when something visible changed since the last one.
@@ -51,6 +50,7 @@ class SdlApp : private AppExit, private DelayedPoster {
   std::optional<int> exitCode() const { return exitCode_; }
   App& app() { return *app_; }
   HouseAdService& ads() { return *ads_; }
+  TaskQueue& tasks() { return *tasks_; }
   SdlSoundPlayer& sound() { return *sound_; }
   const LoadedAssets& assets() const { return assets_; }
   SDL_Window* window() { return window_; }
@@ -67,7 +67,6 @@ class SdlApp : private AppExit, private DelayedPoster {
 
  private:
   void exitApp(int code) override;
-  void postAfter(int milliseconds, std::function<void()> task) override;
   void tapAt(float windowX, float windowY);
   void key(SDL_Keycode key);
   void tapTarget(const TapTarget& target);
@@ -76,17 +75,12 @@ class SdlApp : private AppExit, private DelayedPoster {
   LoadedAssets assets_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::shared_ptr<UiEventQueue> queue_ = std::make_shared<UiEventQueue>();
+  std::shared_ptr<TaskQueue> tasks_ = std::make_shared<TaskQueue>();
   Uint32 wakeEvent_ = 0;
   std::unique_ptr<SdlRenderer> drawing_;
   std::unique_ptr<SdlSoundPlayer> sound_;
   std::unique_ptr<HouseAdService> ads_;
   std::unique_ptr<App> app_;
-
-  struct Timer;
-  void fireTimer(Timer* timer);
-  std::mutex timersMutex_;
-  std::vector<std::unique_ptr<Timer>> timers_;
 
   std::optional<int> exitCode_;
   bool paused_ = false;

@@ -1,6 +1,8 @@
 #include "e2e_fixture.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 namespace kuis::testing {
 namespace {
@@ -102,7 +104,8 @@ TEST_F(E2E, InterstitialFollowsTheResultOnASupportedDeviceAndInputWorksAfterIt) 
       EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), 1);
       continue;
     }
-    ASSERT_TRUE(waitForInterstitial(*app, 3000));
+    EXPECT_FALSE(waitForInterstitial(*app, 1500)) << "the score is on screen long enough to read";
+    ASSERT_TRUE(waitForInterstitial(*app, 2500));
     // It covers the window: a tap on the menu control does not get through.
     const Rect card = InterstitialLayout::card;
     EXPECT_GT(countColour(*app, {card.x + 4, card.y + 40, 40, 20}, Colour{0xFF, 0xFF, 0xFF, 255}, 4), 300);
@@ -148,6 +151,26 @@ TEST_F(E2E, QuitNextThenQuitOkEndsTheLoopWithZero) {
   e.button.y = static_cast<int>(ok.y);
   SDL_PushEvent(&e);
   EXPECT_EQ(app->run(), 0);
+}
+
+TEST_F(E2E, TheLoopSleepsUntilADelayedTaskIsDueThenRunsIt) {
+  auto app = open();
+  using namespace std::chrono;
+  const auto posted = steady_clock::now();
+  steady_clock::time_point ranAt{};
+  auto token = app->tasks().postAfter(milliseconds(400), [&] {
+    ranAt = steady_clock::now();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  timespec cpu0{}, cpu1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+  EXPECT_EQ(app->run(), 0);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+  EXPECT_GE(ranAt - posted, milliseconds(400)) << "not before its time";
+  const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+  EXPECT_LT(cpuMs, 200) << "a loop that polls would burn the whole wait";
 }
 
 TEST_F(E2E, ResizingKeepsTapsOnTarget) {

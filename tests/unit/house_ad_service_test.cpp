@@ -5,23 +5,20 @@
 namespace kuis {
 namespace {
 
-struct ManualPoster : DelayedPoster {
-  void postAfter(int ms, std::function<void()> task) override {
-    delays.push_back(ms);
-    tasks.push_back(std::move(task));
+using std::chrono::milliseconds;
+
+struct ManualTime {
+  TaskQueue::Clock::time_point at{};
+  TaskQueue tasks{[this] { return at; }};
+  void pass(int ms) {
+    at += milliseconds(ms);
+    tasks.runDue();
   }
-  void fireAll() {
-    auto run = std::move(tasks);
-    tasks.clear();
-    for (auto& t : run) t();
-  }
-  std::vector<int> delays;
-  std::vector<std::function<void()>> tasks;
 };
 
-TEST(HouseAdServiceTest, LoadedInterstitialArrivesLaterAndShowsUntilClosed) {
-  ManualPoster poster;
-  HouseAdService ads(poster, true);
+TEST(HouseAdServiceTest, TheInterstitialArrivesOnceTheScoreHasBeenReadAndShowsUntilClosed) {
+  ManualTime time;
+  HouseAdService ads(time.tasks, true);
   std::vector<AdNotificationType> seen;
   auto listener = std::make_shared<AdListener>(AdListener{[&](const AdNotification& n) {
     seen.push_back(n.type);
@@ -33,42 +30,44 @@ TEST(HouseAdServiceTest, LoadedInterstitialArrivesLaterAndShowsUntilClosed) {
 
   ads.showInterstitial();
   EXPECT_FALSE(ads.interstitialShowing()) << "nothing loaded yet";
-  ads.loadInterstitial();
-  EXPECT_TRUE(seen.empty()) << "it arrives after a delay, not at once";
-  ASSERT_EQ(poster.delays.size(), 1u);
-  EXPECT_GT(poster.delays[0], 0);
-  poster.fireAll();
+  ads.loadInterstitial();  // as the result screen shows the score
+  time.pass(0);
+  time.pass(1999);
+  EXPECT_TRUE(seen.empty()) << "the score stays readable for two seconds";
+  time.pass(1);
   EXPECT_EQ(seen, (std::vector{AdNotificationType::InterstitialReceived}));
   EXPECT_TRUE(ads.interstitialShowing());
   ads.closeInterstitial();
   EXPECT_FALSE(ads.interstitialShowing());
+  EXPECT_EQ(seen.back(), AdNotificationType::InterstitialClosed);
   ads.showInterstitial();
   EXPECT_FALSE(ads.interstitialShowing()) << "one load, one show";
 }
 
 TEST(HouseAdServiceTest, GoneListenersAndAGoneServiceAreNeverCalled) {
-  ManualPoster poster;
+  ManualTime time;
   int calls = 0;
   {
-    HouseAdService ads(poster, true);
+    HouseAdService ads(time.tasks, true, 10);
     auto listener = std::make_shared<AdListener>(AdListener{[&](const AdNotification&) { ++calls; }});
     ads.subscribeInterstitialReceived(listener);
     listener.reset();
     ads.loadInterstitial();
-    poster.fireAll();
+    time.pass(10);
     EXPECT_EQ(calls, 0);
     ads.loadInterstitial();
   }
-  poster.fireAll();  // the service is gone before its timer fires
+  EXPECT_EQ(time.tasks.timeUntilDue(), std::nullopt) << "the service's pending arrival went with it";
+  time.pass(10);
   EXPECT_EQ(calls, 0);
 }
 
 TEST(HouseAdServiceTest, UnsupportedDeviceLoadsNothingButShowsTheBanner) {
-  ManualPoster poster;
-  HouseAdService ads(poster, false);
+  ManualTime time;
+  HouseAdService ads(time.tasks, false);
   EXPECT_FALSE(ads.isDeviceSupported());
   ads.loadInterstitial();
-  EXPECT_TRUE(poster.tasks.empty());
+  EXPECT_EQ(time.tasks.timeUntilDue(), std::nullopt);
   ads.setAdUnitId("x");
   ads.requestBanner(BannerSize::AdaptiveFullWidth, BannerAnchor::BottomCentre);
   EXPECT_TRUE(ads.bannerShown());
