@@ -122,6 +122,7 @@ bool playChapter(kuis::SdlApp& app, int chapter, int dwellMs, bool& interstitial
     dwell(app, dwellMs);
     const kuis::Rect close = kuis::InterstitialLayout::close;
     clickAt(app, canvasToWindow(app, close.x + close.w / 2, close.y + close.h / 2));
+    dwell(app, static_cast<int>(kuis::InputRules::kGuardMs));  // a tap right after closing is not taken
   }
   return ok;
 }

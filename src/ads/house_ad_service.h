@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ads/ad_service.h"
+#include "shell/layout.h"
 #include "shell/task_queue.h"
 
 #include <cstdint>
@@ -11,6 +12,16 @@
 #include <vector>
 
 namespace kuis {
+
+// Where the interstitial's parts sit, in canvas units. Its close button is the
+// only place a tap acts while it shows.
+struct InterstitialLayout {
+  static constexpr Rect card{20, 72, 320, 500};
+  static constexpr Rect tag{40, 92, 84, 30};
+  static constexpr Rect picture{40, 136, 280, 140};
+  static constexpr Rect message{40, 292, 280, 150};
+  static constexpr Rect close{80, 476, 200, 60};
+};
 
 class HouseAdService : public AdService {
  public:

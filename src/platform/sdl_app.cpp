@@ -75,10 +75,12 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(options), assets_(loadBuiltInAs
                                             [tasks = tasks_](std::function<void()> task) { tasks->post(std::move(task)); });
   ads_ = std::make_unique<HouseAdService>(*tasks_, options.adsSupported, options.interstitialDelayMs);
   app_ = std::make_unique<App>(assets_.layout, PlatformServices{*ads_, *sound_, static_cast<AppExit&>(*this)}, configuredAdUnitIds());
+  input_ = std::make_unique<InputRules>(*app_, *ads_, static_cast<AppExit&>(*this));
   app_->start();
 }
 
 SdlApp::~SdlApp() {
+  input_.reset();
   app_.reset();
   ads_.reset();
   sound_.reset();
@@ -104,43 +106,63 @@ ViewTransform SdlApp::view() const {
   return ViewTransform(w, h, pw, ph, assets_.layout.canvasWidth, assets_.layout.canvasHeight);
 }
 
-void SdlApp::tapTarget(const TapTarget& target) { app_->tap(target.sequence, target.control); }
-
-void SdlApp::tapAt(float windowX, float windowY) {
-  const PointF p = view().windowPointToCanvas(windowX, windowY);
-  if (ads_->interstitialShowing()) {
-    // The ad takes every tap until it is closed.
-    if (InterstitialLayout::close.contains(p.x, p.y)) ads_->closeInterstitial();
-    return;
+const Scene& SdlApp::scene() {
+  const auto revision = app_->changes().revision;
+  if (sceneRevision_ != revision) {
+    scene_ = buildScene(*app_, assets_.texts);
+    sceneRevision_ = revision;
   }
-  if (auto target = hitTest(scene(), p.x, p.y)) tapTarget(*target);
+  return scene_;
 }
 
-void SdlApp::key(SDL_Keycode key) {
-  const bool confirm = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
-  const bool back = key == SDLK_ESCAPE || key == SDLK_AC_BACK;
-  if (ads_->interstitialShowing()) {
-    if (confirm || back) ads_->closeInterstitial();
-    return;
+namespace {
+
+Key keyFor(SDL_Keycode code) {
+  static constexpr std::pair<SDL_Keycode, Key> kKeys[] = {
+      {SDLK_a, Key::A},           {SDLK_b, Key::B},          {SDLK_c, Key::C},          {SDLK_d, Key::D},
+      {SDLK_1, Key::Digit1},      {SDLK_2, Key::Digit2},     {SDLK_3, Key::Digit3},     {SDLK_4, Key::Digit4},
+      {SDLK_KP_1, Key::Digit1},   {SDLK_KP_2, Key::Digit2},  {SDLK_KP_3, Key::Digit3},  {SDLK_KP_4, Key::Digit4},
+      {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}, {SDLK_SPACE, Key::Space},
+      {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Back},
+  };
+  for (const auto& [sdl, key] : kKeys)
+    if (sdl == code) return key;
+  return Key::Other;
+}
+
+}  // namespace
+
+std::optional<PlatformInput> SdlApp::platformInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      return PlatformInput{CloseRequested{}, e.quit.timestamp};
+    case SDL_WINDOWEVENT:
+      if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return std::nullopt;
+      return PlatformInput{WindowResized{}, e.window.timestamp};
+    case SDL_MOUSEBUTTONDOWN: {
+      const PointF p = view().windowPointToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      const auto source = e.button.which == SDL_TOUCH_MOUSEID ? PointerSource::MouseFromFinger : PointerSource::Mouse;
+      return PlatformInput{PointerPress{source, e.button.button == SDL_BUTTON_LEFT, p.x, p.y}, e.button.timestamp};
+    }
+    case SDL_FINGERDOWN: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      const PointF p = view().windowPointToCanvas(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+      return PlatformInput{PointerPress{PointerSource::Finger, true, p.x, p.y}, e.tfinger.timestamp};
+    }
+    case SDL_KEYDOWN:
+      return PlatformInput{KeyPress{keyFor(e.key.keysym.sym), e.key.repeat != 0}, e.key.timestamp};
+    default:
+      return std::nullopt;
   }
-  std::optional<KeyCommand> command;
-  if (key == SDLK_a || key == SDLK_1 || key == SDLK_KP_1) command = KeyCommand::OptionA;
-  if (key == SDLK_b || key == SDLK_2 || key == SDLK_KP_2) command = KeyCommand::OptionB;
-  if (key == SDLK_c || key == SDLK_3 || key == SDLK_KP_3) command = KeyCommand::OptionC;
-  if (key == SDLK_d || key == SDLK_4 || key == SDLK_KP_4) command = KeyCommand::OptionD;
-  if (confirm) command = KeyCommand::Confirm;
-  if (back) command = KeyCommand::Back;
-  if (!command) return;
-  if (auto target = keyTarget(*app_, *command)) tapTarget(*target);
 }
 
 void SdlApp::handleEvent(const SDL_Event& e) {
-  if (exitCode_) return;
-  if (e.type == wakeEvent_) return;  // the tasks run after this batch of events
+  if (exitCode_ || e.type == wakeEvent_) return;  // woken tasks run after this batch of events
+  if (auto input = platformInput(e)) {
+    if (auto intent = intentFor(*input)) input_->handle(*intent, scene());
+  }
   switch (e.type) {
-    case SDL_QUIT:
-      exitApp(0);
-      break;
     case SDL_WINDOWEVENT:
       dirty_ = true;  // sizes are read again on the next frame
       break;
@@ -154,19 +176,6 @@ void SdlApp::handleEvent(const SDL_Event& e) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       dirty_ = true;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        tapAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-      break;
-    case SDL_FINGERDOWN: {
-      int w = 0, h = 0;
-      SDL_GetWindowSize(window_, &w, &h);
-      tapAt(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-      break;
-    }
-    case SDL_KEYDOWN:
-      if (!e.key.repeat) key(e.key.keysym.sym);
       break;
     default:
       break;

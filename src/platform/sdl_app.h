@@ -7,7 +7,8 @@
 #include "platform/view_transform.h"
 #include "shell/app.h"
 #include "shell/asset_check.h"
-#include "shell/key_commands.h"
+#include "shell/input_rules.h"
+#include "shell/intent.h"
 #include "shell/task_queue.h"
 
 #include <SDL.h>
@@ -57,7 +58,8 @@ class SdlApp : private AppExit {
   SDL_Renderer* renderer() { return renderer_; }
   SdlRenderer& drawing() { return *drawing_; }
   ViewTransform view() const;
-  Scene scene() { return buildScene(*app_, assets_.texts); }
+  // The scene of the frame on show, built once per change: drawing and taps share it.
+  const Scene& scene();
   std::uint64_t framesDrawn() const { return frames_; }
   bool drawingPaused() const { return paused_; }
   // ARGB pixels of the last frame drawn, when keepFrames is on.
@@ -67,9 +69,8 @@ class SdlApp : private AppExit {
 
  private:
   void exitApp(int code) override;
-  void tapAt(float windowX, float windowY);
-  void key(SDL_Keycode key);
-  void tapTarget(const TapTarget& target);
+  // What an SDL event says, in the app's own terms; nothing for events that are no input.
+  std::optional<PlatformInput> platformInput(const SDL_Event& event);
 
   SdlAppOptions options_;
   LoadedAssets assets_;
@@ -81,6 +82,9 @@ class SdlApp : private AppExit {
   std::unique_ptr<SdlSoundPlayer> sound_;
   std::unique_ptr<HouseAdService> ads_;
   std::unique_ptr<App> app_;
+  std::unique_ptr<InputRules> input_;
+  Scene scene_;
+  std::optional<std::uint64_t> sceneRevision_;
 
   std::optional<int> exitCode_;
   bool paused_ = false;

@@ -14,15 +14,6 @@
 
 namespace kuis {
 
-// Where the interstitial's parts sit, in canvas units; also its tap area.
-struct InterstitialLayout {
-  static constexpr Rect card{20, 72, 320, 500};
-  static constexpr Rect tag{40, 92, 84, 30};
-  static constexpr Rect picture{40, 136, 280, 140};
-  static constexpr Rect message{40, 292, 280, 150};
-  static constexpr Rect close{80, 476, 200, 60};
-};
-
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, const Layout& layout);

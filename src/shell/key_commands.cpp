@@ -22,30 +22,28 @@ std::optional<TapTarget> firstVisible(App& app, std::initializer_list<std::pair<
 
 }  // namespace
 
-std::optional<TapTarget> keyTarget(App& app, KeyCommand command) {
-  // While the quit dialog is open it alone answers keys.
-  const bool dialogOpen = app.quit() && app.quit()->sequence().shownScreen() == 2;
-  const ChapterQuiz* quiz = app.quiz();
-  const int quizScreen = quiz ? app.quiz()->sequence().shownScreen() : 0;
+std::optional<TapTarget> keyTarget(App& app, const Intent& intent) {
+  const bool dialogOpen = app.quit() && app.quit()->asking();
+  ChapterQuiz* quiz = app.quiz();
+  const int quizScreen = quiz ? quiz->sequence().shownScreen() : 0;
   const int question = quizScreen >= 1 && quizScreen <= kQuestionsPerSet ? quizScreen : 0;
 
-  switch (command) {
-    case KeyCommand::OptionA:
-    case KeyCommand::OptionB:
-    case KeyCommand::OptionC:
-    case KeyCommand::OptionD: {
+  switch (intent.kind) {
+    case IntentKind::Option:
       if (dialogOpen || question == 0) return std::nullopt;
-      auto letter = static_cast<OptionLetter>(static_cast<int>(command) - static_cast<int>(KeyCommand::OptionA));
-      return visibleControl(app, "quiz", optionControlName(letter, question));
-    }
-    case KeyCommand::Confirm:
+      return visibleControl(app, "quiz", optionControlName(intent.option, question));
+    case IntentKind::Confirm:
       if (dialogOpen) return visibleControl(app, "quit", "quit_ok");
       if (question) return visibleControl(app, "quiz", nextControlName(question));
       if (quizScreen == ChapterQuiz::kResultScreen) return visibleControl(app, "quiz", "ulangi");
       return visibleControl(app, "main", "masuk_btn");
-    case KeyCommand::Back:
+    case IntentKind::Back:
       if (dialogOpen) return visibleControl(app, "quit", "quit_c");
       return firstVisible(app, {{"main", "menu_btn"}, {"quit", "quit_next"}});
+    case IntentKind::Tap:
+    case IntentKind::Resize:
+    case IntentKind::Quit:
+      break;
   }
   return std::nullopt;
 }

@@ -1,16 +1,16 @@
-// Keyboard use for desktop players: which control a key stands for.
+// Keyboard use for desktop players: which control a key's intent presses.
 #pragma once
 
 #include "shell/app.h"
+#include "shell/intent.h"
 #include "shell/scene.h"
 
 #include <optional>
 
 namespace kuis {
 
-enum class KeyCommand { OptionA, OptionB, OptionC, OptionD, Confirm, Back };
-
-// The visible control that the key taps on what is shown now, if any.
-std::optional<TapTarget> keyTarget(App& app, KeyCommand command);
+// The visible control that an Option, Confirm or Back intent presses on what is
+// shown now, if any. While the quit dialog asks, it alone answers.
+std::optional<TapTarget> keyTarget(App& app, const Intent& intent);
 
 }  // namespace kuis

@@ -114,10 +114,15 @@ TEST_F(E2E, InterstitialFollowsTheResultOnASupportedDeviceAndInputWorksAfterIt) 
     ASSERT_NE(app->app().quiz(), nullptr);
     EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
     const Rect close = InterstitialLayout::close;
-    click(*app, canvasToWindow(*app, close.x + close.w / 2, close.y + close.h / 2));
+    // A double tap on "Tutup": the second tap lands where "Ulangi" lies, and must not restart the chapter.
+    const PointF closeAt = canvasToWindow(*app, close.x + close.w / 2, close.y + close.h / 2);
+    click(*app, closeAt);
     EXPECT_FALSE(app->ads().interstitialShowing());
     clickControl(*app, "quiz", "ulangi");
-    EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), 1) << "controls work again at once";
+    EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen) << "the result is kept";
+    SDL_Delay(InputRules::kGuardMs);
+    clickControl(*app, "quiz", "ulangi");
+    EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), 1) << "controls work again once the moment has passed";
   }
 }
 

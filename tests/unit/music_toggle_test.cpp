@@ -58,7 +58,7 @@ TEST(MusicToggleTest, ManyCyclesStartAndStopOnePlaybackEach) {
 TEST(MusicToggleTest, PlaybackThatEndedByItselfThenStopAndStart) {
   ToggleFixture f;
   f.toggle.show();
-  f.player.finish(*f.toggle.channel1());
+  f.player.finish(*f.toggle.playback());
   EXPECT_EQ(f.state(), 1) << "nothing reacts to the end";
   ASSERT_TRUE(f.stop());
   EXPECT_EQ(f.state(), 2);
@@ -71,7 +71,7 @@ TEST(MusicToggleTest, NoHandleFromThePlatformMakesStopHarmless) {
   ToggleFixture f;
   f.player.givesHandles = false;
   f.toggle.show();
-  EXPECT_FALSE(f.toggle.channel1().has_value());
+  EXPECT_FALSE(f.toggle.playback().has_value());
   ASSERT_TRUE(f.stop());
   EXPECT_TRUE(f.player.stops.empty());
   EXPECT_EQ(f.state(), 2);

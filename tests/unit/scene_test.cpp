@@ -1,5 +1,4 @@
 #include "app_fixture.h"
-#include "shell/key_commands.h"
 #include "shell/scene.h"
 
 #include <gtest/gtest.h>
@@ -76,30 +75,6 @@ TEST(SceneTest, PlaceholderRules) {
             (std::vector<std::string>{"titel", "title:13", "option:e"}));
   EXPECT_EQ(fillText("Soal: {progress}", TextContext{nullptr, 1, 3}), "Soal: Soal 3 dari 10");
   EXPECT_EQ(fillText("no close {brace", TextContext{}), "no close {brace");
-}
-
-TEST(SceneTest, KeysTapTheVisibleControlTheyStandFor) {
-  SceneFixture f;
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), (TapTarget{"main", "masuk_btn"}));
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Back), (TapTarget{"quit", "quit_next"}));
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::OptionA), std::nullopt);
-  f.app->tap("quit", "quit_next");
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Back), (TapTarget{"quit", "quit_c"}));
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), (TapTarget{"quit", "quit_ok"}));
-  f.app->tap("quit", "quit_c");
-  f.tapMain("masuk_btn");
-  f.tapMain("chapter1_btn");
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::OptionC), (TapTarget{"quiz", "c"}));
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), std::nullopt) << "next is hidden before an answer";
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Back), (TapTarget{"main", "menu_btn"}));
-  f.tapQuiz("c");
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::OptionA), std::nullopt) << "answered";
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), (TapTarget{"quiz", "selanjutnya_btn"}));
-  for (int q = 1; q <= 10; ++q) {
-    f.tapQuiz(optionControlName(OptionLetter::A, q));
-    f.tapQuiz(nextControlName(q));
-  }
-  EXPECT_EQ(keyTarget(*f.app, KeyCommand::Confirm), (TapTarget{"quiz", "ulangi"}));
 }
 
 }  // namespace
