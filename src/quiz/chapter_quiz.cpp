@@ -29,7 +29,9 @@ void ChapterQuiz::enterQuestion(int q) {
   for (OptionLetter letter : kOptionLetters) sequence_.element(markerName(letter)).hide();
   sequence_.element("hasiltext").setText("....");
   if (q == 1) {
+    // A new attempt: its points show from the start, never the last attempt's count.
     poin_ = 0;
+    sequence_.element("pointext").setText(std::to_string(poin_));
     hasil_.clear();
   }
   sequence_.subscribe(nextControlName(q), nextHandlerName(q), [this] { next(); });

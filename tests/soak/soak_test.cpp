@@ -111,6 +111,8 @@ class Soak : public E2E {
         ASSERT_EQ(quiz->nilai(), 10 * quiz->poin());
         ASSERT_EQ(quiz->sequence().element("nilaikamu").text(), std::to_string(quiz->nilai()));
       } else {
+        ASSERT_EQ(quiz->sequence().element("pointext").text(), std::to_string(quiz->poin()))
+            << "the points display shows the attempt's points on every question screen";
         int markers = 0;
         for (auto letter : kOptionLetters) markers += quiz->sequence().element(markerName(letter)).visible();
         ASSERT_LE(markers, 1);

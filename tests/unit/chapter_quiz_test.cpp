@@ -156,6 +156,49 @@ TEST(ChapterQuizTest, RetryStartsANewAttempt) {
   EXPECT_EQ(f.score(), "90");
 }
 
+TEST(ChapterQuizTest, QuestionOneOfEveryAttemptShowsTheAttemptsPoints) {
+  // Whatever the points display held before (the layout's text, the last attempt's count),
+  // question 1 shows the new attempt's 0 before the first answer.
+  const std::string layoutJson = testing::readAsset("layout.json");
+  const std::string from = R"({"name": "pointext", "kind": "text", "text": "0")";
+  const auto at = layoutJson.find(from);
+  ASSERT_NE(at, std::string::npos);
+  const LoadedAssets dashed = loadAssets(
+      std::string(layoutJson).replace(at, from.size(), R"({"name": "pointext", "kind": "text", "text": "-")"),
+      testing::readAsset("questions.json"), [](std::string_view) { return true; });
+
+  struct Case {
+    std::string name;
+    const Layout* layout;
+    std::string firstPick;  // for each question of the first attempt
+  } cases[] = {
+      {"after a full score", &testing::realAssets().layout, kKey[1]},
+      {"after a partial score", &testing::realAssets().layout, "aaaaaaaaaa"},
+      {"layout text other than 0", &dashed.layout, kKey[1]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RecordingAdService ads;
+    testing::RecordingSoundPlayer sound;
+    testing::RecordingExit exit;
+    App app(*c.layout, PlatformServices{ads, sound, exit}, testing::kTestIds);
+    app.start();
+    app.tap("main", "masuk_btn");
+    app.tap("main", "chapter2_btn");
+    auto points = [&] { return app.quiz()->sequence().element("pointext").text(); };
+    EXPECT_EQ(points(), "0") << "first arrival";
+    for (int q = 1; q <= 10; ++q) {
+      app.tap("quiz", optionControlName(letter(c.firstPick[static_cast<std::size_t>(q - 1)]), q));
+      app.tap("quiz", nextControlName(q));
+    }
+    ASSERT_EQ(app.quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
+    ASSERT_TRUE(app.tap("quiz", "ulangi"));
+    EXPECT_EQ(points(), "0") << "after the retry, before any answer";
+    app.tap("quiz", "a");
+    EXPECT_EQ(points(), "1") << "question 1 of set 2 is keyed a";
+  }
+}
+
 TEST(ChapterQuizTest, EveryQuestionScreenShowsItsOwnOptions) {
   QuizFixture f(6);
   for (int q = 1; q <= 10; ++q) {
