@@ -10,7 +10,7 @@
 namespace {
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw kuis::LayoutError(path.string() + ": cannot be read");
+  if (!in) throw kuis::AssetError(path.string() + ": cannot be read");
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         readFile(layout), readFile(questions),
         [&](std::string_view image) { return std::filesystem::is_regular_file(images / (std::string(image) + ".png")); },
         layout.string(), questions.string());
-  } catch (const kuis::LayoutError& e) {
+  } catch (const kuis::AssetError& e) {
     std::cerr << "kuis: broken asset: " << e.what() << "\n";
     return 1;
   }

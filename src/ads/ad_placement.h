@@ -21,6 +21,9 @@ AdUnitIds configuredAdUnitIds();
 class InterstitialSlot {
  public:
   InterstitialSlot();
+  // Its listener calls back into this object: a copy must never be what hears the service.
+  InterstitialSlot(const InterstitialSlot&) = delete;
+  InterstitialSlot& operator=(const InterstitialSlot&) = delete;
   void onAdReceived(const AdNotification& notification);
   AdService* service() const { return service_; }
 

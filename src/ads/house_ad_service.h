@@ -30,6 +30,9 @@ class HouseAdService : public AdService {
 
   HouseAdService(TaskQueue& tasks, bool deviceSupported, int interstitialDelayMs = kInterstitialDelayMs);
   ~HouseAdService() override;
+  // A posted arrival calls back into this object; a copy would share its liveness guard.
+  HouseAdService(const HouseAdService&) = delete;
+  HouseAdService& operator=(const HouseAdService&) = delete;
 
   void setAdUnitId(std::string_view id) override;
   void requestBanner(BannerSize size, BannerAnchor anchor) override;

@@ -18,7 +18,7 @@ LoadedAssets loadBuiltInAssets() {
     checkMusic(assets::text("music_bg.ogg"), "music_bg.ogg");
     return loadAssets(assets::text("layout.json"), assets::text("questions.json"),
                       [](std::string_view image) { return assets::find("images/" + std::string(image) + ".png").has_value(); });
-  } catch (const LayoutError& e) {
+  } catch (const AssetError& e) {
     throw StartupError(std::string("broken asset: ") + e.what());
   }
 }

@@ -13,8 +13,11 @@ class ChapterQuiz {
  public:
   static constexpr int kResultScreen = kQuestionsPerSet + 1;
 
-  // Throws LayoutError when the layout lacks an element the quiz uses.
+  // Throws AssetError when the layout lacks an element the quiz uses.
   ChapterQuiz(const Layout& layout, const QuestionSet& set, AdPlacement& ads, ChangeTracker* tracker = nullptr);
+  // Entry actions and handlers capture this object.
+  ChapterQuiz(const ChapterQuiz&) = delete;
+  ChapterQuiz& operator=(const ChapterQuiz&) = delete;
 
   void show() { sequence_.goTo(1); }
 

@@ -19,7 +19,7 @@ const ChapterText& QuestionTexts::chapter(int number) const {
 
 QuestionTexts parseQuestionTexts(std::string_view jsonText, const std::string& fileName) {
   auto fail = [&](const std::string& where, const std::string& what) -> void {
-    throw LayoutError(fileName + ": " + where + (where.empty() ? "" : ": ") + what);
+    throw AssetError(fileName + ": " + where + (where.empty() ? "" : ": ") + what);
   };
   auto text = [&](const json& obj, const char* key, const std::string& where) {
     auto it = obj.find(key);

@@ -32,7 +32,7 @@ class QuestionTexts {
 };
 
 // Checks that every chapter's letters agree with the built-in answer key and
-// that every question has four distinct, non-empty options; throws LayoutError.
+// that every question has four distinct, non-empty options; throws AssetError.
 QuestionTexts parseQuestionTexts(std::string_view jsonText, const std::string& fileName);
 
 }  // namespace kuis

@@ -15,7 +15,7 @@ namespace {
 void requireRootHost(const Layout& layout, std::string_view hosted) {
   for (const auto& e : layout.root.elements)
     if (e.kind == ElementKind::Host && e.hosts == hosted) return;
-  throw LayoutError(layout.fileName + ": root: no host of the sequence '" + std::string(hosted) + "'");
+  throw AssetError(layout.fileName + ": root: no host of the sequence '" + std::string(hosted) + "'");
 }
 }  // namespace
 
@@ -30,7 +30,7 @@ App::App(const Layout& layout, PlatformServices platform, AdUnitIds ids)
   const auto& mainDef = layout.sequence("main");
   for (int k = 1; k <= MainSequence::kChapterCount; ++k)
     if (!screenHosts(mainDef, MainSequence::chapterScreen(k), "quiz"))
-      throw LayoutError(layout.fileName + ": sequence 'main', screen " +
+      throw AssetError(layout.fileName + ": sequence 'main', screen " +
                         std::to_string(MainSequence::chapterScreen(k)) + ": no host of the sequence 'quiz'");
   // Check the hosted sequences now rather than on the first visit.
   ChapterQuiz probeQuiz(layout, questionSet(1), ads_);

@@ -23,7 +23,7 @@ struct PlatformServices {
 
 class App : private ChapterHost {
  public:
-  // Throws LayoutError when the layout lacks what the app needs.
+  // Throws AssetError when the layout lacks what the app needs.
   App(const Layout& layout, PlatformServices platform, AdUnitIds ids);
   ~App() override;
 

@@ -29,18 +29,18 @@ struct InertExit : AppExit {
 void checkElement(const Layout& layout, const ElementLayout& e, const std::string& where,
                   const std::function<bool(std::string_view)>& imageExists) {
   const std::string at = layout.fileName + ": " + where + (e.name.empty() ? "" : ", element '" + e.name + "'");
-  if (!e.image.empty() && !imageExists(e.image)) throw LayoutError(at + ": no picture '" + e.image + "'");
+  if (!e.image.empty() && !imageExists(e.image)) throw AssetError(at + ": no picture '" + e.image + "'");
   for (const auto& unknown : unknownPlaceholders(e.text))
-    throw LayoutError(at + ": unknown placeholder {" + unknown + "}");
+    throw AssetError(at + ": unknown placeholder {" + unknown + "}");
 }
 
 }  // namespace
 
 void checkMusic(std::string_view bytes, const std::string& fileName) {
-  if (bytes.empty()) throw LayoutError(fileName + ": is empty");
+  if (bytes.empty()) throw AssetError(fileName + ": is empty");
   // An Ogg page, whose first packet is the Vorbis identification header.
   if (!bytes.starts_with("OggS") || bytes.substr(28, 7) != std::string_view("\x01vorbis", 7))
-    throw LayoutError(fileName + ": is not an Ogg Vorbis track");
+    throw AssetError(fileName + ": is not an Ogg Vorbis track");
 }
 
 LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJson,

@@ -15,12 +15,12 @@ struct LoadedAssets {
   QuestionTexts texts;
 };
 
-// Throws LayoutError naming the file and the fault.
+// Throws AssetError naming the file and the fault.
 LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJson,
                         const std::function<bool(std::string_view image)>& imageExists,
                         std::string layoutName = "layout.json", std::string questionsName = "questions.json");
 
-// Throws LayoutError unless `bytes` start an Ogg Vorbis stream.
+// Throws AssetError unless `bytes` start an Ogg Vorbis stream.
 void checkMusic(std::string_view bytes, const std::string& fileName);
 
 }  // namespace kuis

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace kuis {
@@ -32,7 +33,7 @@ class Reader {
   explicit Reader(std::string fileName) : file_(std::move(fileName)) {}
 
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-    throw LayoutError(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
+    throw AssetError(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
   }
 
   const json& member(const json& obj, std::string_view key, const std::string& where) const {
@@ -147,7 +148,7 @@ class LayoutReader {
       r_.fail(at, "a " + kind + " needs an image");
     if (e.kind == ElementKind::Host) {
       e.hosts = r_.text(r_.member(merged, "hosts", at), at, "hosts");
-      hostRefs_.emplace_back(e.hosts, at);
+      hostRefs_.push_back({sequenceBeingRead_, e.hosts, at});
     } else if (merged.contains("hosts")) {
       r_.fail(at, "only a host has the field 'hosts'");
     }
@@ -158,6 +159,7 @@ class LayoutReader {
   SequenceLayout sequence(const std::string& name, const json& j) {
     const std::string where = "sequence '" + name + "'";
     r_.onlyKeys(j, {"shared", "screens"}, where);
+    sequenceBeingRead_ = name;
     SequenceLayout seq;
     seq.fileName = r_.file();
     seq.name = name;
@@ -200,12 +202,14 @@ class LayoutReader {
     }
     for (const auto& [sharedName, def] : seq.shared)
       if (!usedShared.contains(sharedName)) r_.fail(where, "shared element '" + sharedName + "' is on no screen");
+    sequenceBeingRead_.clear();
     return seq;
   }
 
   void checkHosts() const {
-    for (const auto& [target, at] : hostRefs_)
-      if (!layout_.sequences.contains(target)) r_.fail(at, "hosts unknown sequence '" + target + "'");
+    for (const auto& ref : hostRefs_)
+      if (!layout_.sequences.contains(ref.target)) r_.fail(ref.at, "hosts unknown sequence '" + ref.target + "'");
+    checkNoHostLoop();
   }
 
  private:
@@ -266,10 +270,63 @@ class LayoutReader {
     return rc;
   }
 
+  // A sequence shown inside itself, directly or through others, would be drawn without end.
+  // Depth-first with an explicit stack: a long chain in a broken file must not exhaust ours.
+  void checkNoHostLoop() const {
+    std::map<std::string, std::vector<std::string>> hosted;
+    for (const auto& ref : hostRefs_)
+      if (!ref.host.empty()) hosted[ref.host].push_back(ref.target);
+    enum class Mark { Unseen, OnPath, Done };
+    std::map<std::string, Mark> marks;
+    struct Step {
+      std::string sequence;
+      std::size_t next = 0;
+    };
+    for (const auto& [start, unused] : hosted) {
+      if (marks[start] != Mark::Unseen) continue;
+      std::vector<Step> path{{start}};
+      marks[start] = Mark::OnPath;
+      while (!path.empty()) {
+        Step& step = path.back();
+        const auto& targets = hosted[step.sequence];
+        if (step.next == targets.size()) {
+          marks[step.sequence] = Mark::Done;
+          path.pop_back();
+          continue;
+        }
+        const std::string target = targets[step.next++];
+        if (marks[target] == Mark::OnPath) failLoop(path, target);
+        if (marks[target] == Mark::Unseen) {
+          marks[target] = Mark::OnPath;
+          path.push_back({target});
+        }
+      }
+    }
+  }
+
+  template <typename Path>
+  [[noreturn]] void failLoop(const Path& path, const std::string& backTo) const {
+    auto from = path.begin();
+    while (from->sequence != backTo) ++from;
+    std::string loop;
+    for (auto it = from; it != path.end(); ++it) {
+      const std::string& next = std::next(it) == path.end() ? backTo : std::next(it)->sequence;
+      loop += (loop.empty() ? "'" : ", '") + it->sequence + "' hosts '" + next + "'";
+    }
+    r_.fail("", "a loop of hosted sequences: " + loop);
+  }
+
+  struct HostRef {
+    std::string host;  // the sequence holding the host element; empty for the root
+    std::string target;
+    std::string at;
+  };
+
   const Reader& r_;
   Layout& layout_;
   const json& prototypes_;
-  std::vector<std::pair<std::string, std::string>> hostRefs_;
+  std::string sequenceBeingRead_;
+  std::vector<HostRef> hostRefs_;
 };
 
 }  // namespace
@@ -296,7 +353,7 @@ Colour parseColour(std::string_view t) {
 
 const SequenceLayout& Layout::sequence(std::string_view name) const {
   auto it = sequences.find(name);
-  if (it == sequences.end()) throw LayoutError(fileName + ": no sequence '" + std::string(name) + "'");
+  if (it == sequences.end()) throw AssetError(fileName + ": no sequence '" + std::string(name) + "'");
   return it->second;
 }
 

@@ -2,6 +2,8 @@
 // Read from a JSON file so screens are data, not code.
 #pragma once
 
+#include "shell/asset_error.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,12 +13,6 @@
 #include <vector>
 
 namespace kuis {
-
-// A broken layout or content file; the message names the file and the fault.
-class LayoutError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
@@ -84,12 +80,12 @@ struct Layout {
   std::map<std::string, SequenceLayout, std::less<>> sequences;
   ScreenLayout root;  // what is drawn first, hosting the top-level sequences
 
-  // Throws LayoutError naming the file and sequence when it is absent.
+  // Throws AssetError naming the file and sequence when it is absent.
   const SequenceLayout& sequence(std::string_view name) const;
   const Style& style(std::string_view name) const;
 };
 
-// Parses and checks a layout; every fault is a LayoutError naming `fileName`.
+// Parses and checks a layout; every fault is an AssetError naming `fileName`.
 Layout parseLayout(std::string_view jsonText, std::string fileName);
 
 Colour parseColour(std::string_view text);  // "#RRGGBB" or "#RRGGBBAA"; throws std::invalid_argument

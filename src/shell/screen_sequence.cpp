@@ -127,20 +127,20 @@ std::string ScreenSequence::where(int n) const {
 
 void ScreenSequence::requireScreenCount(int count) const {
   if (screenCount() != count)
-    throw LayoutError(where(0) + ": has " + std::to_string(screenCount()) + " screens, the app needs " +
+    throw AssetError(where(0) + ": has " + std::to_string(screenCount()) + " screens, the app needs " +
                       std::to_string(count));
 }
 
 void ScreenSequence::require(int n, std::string_view elementName, ElementKind kind) const {
   if (n < 1 || n > screenCount())
-    throw LayoutError(where(0) + ": has no screen " + std::to_string(n) + " for '" + std::string(elementName) + "'");
+    throw AssetError(where(0) + ": has no screen " + std::to_string(n) + " for '" + std::string(elementName) + "'");
   for (const Element* e : screen(n).drawOrder) {
     if (e->name() != elementName) continue;
     if (e->kind() == kind) return;
-    throw LayoutError(where(n) + ": element '" + std::string(elementName) + "' is a " +
+    throw AssetError(where(n) + ": element '" + std::string(elementName) + "' is a " +
                       std::string(kindName(e->kind())) + ", the app needs a " + std::string(kindName(kind)));
   }
-  throw LayoutError(where(n) + ": no " + std::string(kindName(kind)) + " '" + std::string(elementName) + "'");
+  throw AssetError(where(n) + ": no " + std::string(kindName(kind)) + " '" + std::string(elementName) + "'");
 }
 
 }  // namespace kuis

@@ -88,7 +88,7 @@ class ScreenSequence {
   // Handlers may move this sequence, reset the control or destroy this sequence.
   bool tap(std::string_view control);
 
-  // Throws LayoutError when `screen` lacks an element `name` of `kind`.
+  // Throws AssetError when `screen` lacks an element `name` of `kind`.
   void require(int screen, std::string_view name, ElementKind kind) const;
   void requireScreenCount(int count) const;
 

@@ -11,7 +11,7 @@ namespace {
 std::string loadError(const std::string& json) {
   try {
     parseLayout(json, "broken.json");
-  } catch (const LayoutError& e) {
+  } catch (const AssetError& e) {
     return e.what();
   }
   return "no error";
@@ -59,6 +59,37 @@ TEST(LayoutTest, BrokenLayoutsAreClearErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(loadError(c.json).substr(0, c.message.size()), c.message);
+  }
+}
+
+// Sequences that host each other would be drawn inside each other without end.
+TEST(LayoutTest, HostedSequenceLoopsAreRefused) {
+  auto layoutOf = [](const std::string& sequences) {
+    return R"({"canvas": {"width": 100, "height": 100}, "root": [{"kind": "host", "hosts": "a"}], "sequences": {)" +
+           sequences + "}}";
+  };
+  auto seq = [](const std::string& name, const std::string& hosted) {
+    std::string screen;
+    for (char h : hosted) screen += std::string(screen.empty() ? "" : ", ") + R"({"kind": "host", "hosts": ")" + h + "\"}";
+    return "\"" + name + R"(": {"screens": [[{"kind": "label", "rect": [0, 0, 1, 1]}], [)" + screen + "]]}";
+  };
+  struct Case {
+    std::string name, sequences, message;
+  } cases[] = {
+      {"hosts itself", seq("a", "a"), "broken.json: a loop of hosted sequences: 'a' hosts 'a'"},
+      {"two", seq("a", "b") + "," + seq("b", "a"),
+       "broken.json: a loop of hosted sequences: 'a' hosts 'b', 'b' hosts 'a'"},
+      {"three, off the root's path", seq("a", "b") + "," + seq("b", "c") + "," + seq("c", "d") + "," + seq("d", "b"),
+       "broken.json: a loop of hosted sequences: 'b' hosts 'c', 'c' hosts 'd', 'd' hosts 'b'"},
+      {"hosted by no one", seq("a", "") + "," + seq("x", "y") + "," + seq("y", "x"),
+       "broken.json: a loop of hosted sequences: 'x' hosts 'y', 'y' hosts 'x'"},
+      {"a shared host", seq("a", "") + R"(, "b": {"shared": [{"name": "h", "kind": "host", "hosts": "b"}], "screens": [[{"use": "h"}]]})",
+       "broken.json: a loop of hosted sequences: 'b' hosts 'b'"},
+      {"diamond, no loop", seq("a", "bc") + "," + seq("b", "d") + "," + seq("c", "d") + "," + seq("d", ""), "no error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(loadError(layoutOf(c.sequences)), c.message);
   }
 }
 
@@ -153,7 +184,7 @@ TEST(LayoutTest, MissingOrMistypedElementsTheAppUsesAreNamed) {
     std::string message = "no error";
     try {
       loadAssets(broken, testing::readAsset("questions.json"), [](auto) { return true; });
-    } catch (const LayoutError& e) {
+    } catch (const AssetError& e) {
       message = e.what();
     }
     EXPECT_EQ(message, c.message);
@@ -166,7 +197,7 @@ TEST(LayoutTest, BrokenContentIsNamed) {
   auto error = [&](const std::string& q, const std::function<bool(std::string_view)>& images) {
     try {
       loadAssets(layout, q, images);
-    } catch (const LayoutError& e) {
+    } catch (const AssetError& e) {
       return std::string(e.what());
     }
     return std::string("no error");

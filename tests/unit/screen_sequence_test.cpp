@@ -121,7 +121,7 @@ TEST_F(ScreenSequenceTest, RequireNamesTheFileTheScreenAndTheElement) {
   auto message = [&](auto&& call) {
     try {
       call();
-    } catch (const LayoutError& e) {
+    } catch (const AssetError& e) {
       return std::string(e.what());
     }
     return std::string("no error");
