@@ -8,7 +8,7 @@
 #include "shell/main_sequence.h"
 #include "shell/quit_confirmation.h"
 #include "shell/screen_sequence.h"
-#include "shell/ui_event_queue.h"
+#include "shell/task_queue.h"
 
 #include <type_traits>
 
@@ -27,7 +27,7 @@ static_assert(kPinned<MusicToggle>, "its handlers call back into the toggle");
 static_assert(kPinned<QuitConfirmation>, "its handlers call back into the dialog");
 static_assert(kPinned<App>, "its entry actions call back into the app");
 static_assert(kPinned<ScreenSequence>, "its dispatch guards on its own address");
-static_assert(kPinned<UiEventQueue>, "posters hold it by address");
+static_assert(kPinned<TaskQueue>, "posters hold it by address");
 
 }  // namespace
 }  // namespace kuis
