@@ -35,6 +35,7 @@ execute_process(COMMAND "${KUIS_PYTHON}" -c
   OUTPUT_VARIABLE KUIS_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 configure_file(packaging/copyright.in "${_kuis_packaging}/doc/copyright" @ONLY)
 configure_file(packaging/changelog.in "${_kuis_packaging}/doc/changelog" @ONLY)
+configure_file(packaging/kuis.1.in "${_kuis_packaging}/man/kuis.1" @ONLY)
 
 set(_kuis_icon_dir "${_kuis_packaging}/icons")
 set(_kuis_icons)
@@ -46,18 +47,23 @@ add_custom_command(OUTPUT ${_kuis_icons}
           ${KUIS_ICON_SIZES}
   DEPENDS packaging/make_icons.py tools/make_artwork.py
   COMMENT "Drawing the menu icons")
-# Debian wants the change log compressed, without a time stamp in the gzip header.
+# Debian wants the change log and the manual compressed, without a time stamp in the gzip header.
 find_program(KUIS_GZIP gzip REQUIRED)
-add_custom_command(OUTPUT "${_kuis_packaging}/doc/changelog.gz"
-  COMMAND "${KUIS_GZIP}" -9nkf "${_kuis_packaging}/doc/changelog"
-  DEPENDS "${_kuis_packaging}/doc/changelog"
-  COMMENT "Compressing the change log")
-add_custom_target(kuis_install_files ALL DEPENDS ${_kuis_icons} "${_kuis_packaging}/doc/changelog.gz")
+set(_kuis_compressed)
+foreach(file doc/changelog man/kuis.1)
+  add_custom_command(OUTPUT "${_kuis_packaging}/${file}.gz"
+    COMMAND "${KUIS_GZIP}" -9nkf "${_kuis_packaging}/${file}"
+    DEPENDS "${_kuis_packaging}/${file}"
+    COMMENT "Compressing ${file}")
+  list(APPEND _kuis_compressed "${_kuis_packaging}/${file}.gz")
+endforeach()
+add_custom_target(kuis_install_files ALL DEPENDS ${_kuis_icons} ${_kuis_compressed})
 
 install(TARGETS kuis RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${KUIS_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${KUIS_METAINFO_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(DIRECTORY "${_kuis_icon_dir}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
+install(FILES "${_kuis_packaging}/man/kuis.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${_kuis_packaging}/doc/copyright" "${_kuis_packaging}/doc/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 set(CPACK_GENERATOR DEB)

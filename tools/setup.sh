@@ -12,5 +12,5 @@ apt-get install -y -qq --no-install-recommends \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev \
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
   fonts-dejavu-core \
-  python3-pil file dpkg-dev desktop-file-utils appstream lintian >/dev/null
+  python3-pil file dpkg-dev desktop-file-utils appstream lintian man-db >/dev/null
 echo "setup: packages installed"

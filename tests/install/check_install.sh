@@ -17,6 +17,7 @@ expected=(
   share/applications/$id.desktop
   share/doc/kuis/changelog.gz
   share/doc/kuis/copyright
+  share/man/man1/kuis.1.gz
   share/metainfo/$id.metainfo.xml
 )
 for size in 48 64 128 256 512; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
@@ -64,4 +65,9 @@ done
 # The change log is for this release.
 zcat "$prefix/share/doc/kuis/changelog.gz" | head -1 | grep -q "^kuis ($version) " \
   || fail "the change log does not start with release $version"
+# The manual is for this release and reads without errors.
+zcat "$prefix/share/man/man1/kuis.1.gz" | head -1 | grep -q "\"Kuis $version\"" || fail "the manual is not for release $version"
+man_errors=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/kuis.1.gz" 2>&1 >/dev/null) \
+  || fail "man cannot show the manual: $man_errors"
+[ -z "$man_errors" ] || fail "man reports: $man_errors"
 echo "install layout: ok"
