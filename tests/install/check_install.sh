@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and checks what a desktop and a
 # software centre will find there.
-# Usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION [CMAKE]
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 cmake=${4:-cmake}
 id=org.kuisquiz.Kuis
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 # Exactly these files, nothing left out and nothing stray.
 expected=(

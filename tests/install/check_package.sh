@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build and checks it as Debian would.
-# Usage: check_package.sh BUILD_DIR
+# Usage: check_package.sh BUILD_DIR [CPACK]
 set -euo pipefail
-build=$1
+build=$1 cpack=${2:-cpack}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; fail "cpack failed"; }
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; fail "cpack failed"; }
 debs=("$out"/*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
 deb=${debs[0]}
