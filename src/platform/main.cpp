@@ -1,4 +1,6 @@
+#include "platform/fault_report.h"
 #include "platform/sdl_app.h"
+#include "platform/stop_signals.h"
 #include "shell/command_line.h"
 
 #include <cstdio>
@@ -14,11 +16,10 @@ int main(int argc, char* argv[]) {
     std::fputs(cli.err.c_str(), stderr);
     return cli.exitCode;
   }
-  try {
-    kuis::SdlApp app(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0});
+  return kuis::runReportingFaults([] {
+    // Before SDL or any other thread starts, so that a stop signal at any moment ends the app in order.
+    kuis::StopSignals stopSignals;
+    kuis::SdlApp app(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0, .stopSignals = &stopSignals});
     return app.run();
-  } catch (const kuis::StartupError& e) {
-    std::fprintf(stderr, "kuis: %s\n", e.what());
-    return 1;
-  }
+  });
 }

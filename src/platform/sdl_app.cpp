@@ -2,25 +2,50 @@
 
 #include "assets/embedded_assets.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 namespace kuis {
 
 namespace {
 
+// Throws AssetError naming the file and the fault.
 LoadedAssets loadBuiltInAssets() {
-  try {
-    checkMusic(assets::text("music_bg.ogg"), "music_bg.ogg");
-    return loadAssets(assets::text("layout.json"), assets::text("questions.json"),
-                      [](std::string_view image) { return assets::find("images/" + std::string(image) + ".png").has_value(); });
-  } catch (const AssetError& e) {
-    throw StartupError(std::string("broken asset: ") + e.what());
+  checkMusic(assets::text("music_bg.ogg"), "music_bg.ogg");
+  return loadAssets(assets::text("layout.json"), assets::text("questions.json"),
+                    [](std::string_view image) { return assets::find("images/" + std::string(image) + ".png").has_value(); });
+}
+
+// Hints that must be set before SDL starts; returns the subsystems to start.
+Uint32 videoSubsystems(const SdlAppOptions& options) {
+  // One physical tap is one tap: a mouse click must not also arrive as a touch.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  // Stop signals are watched from before SDL starts; SDL's own handlers would come too late.
+  if (options.stopSignals) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+}
+
+// With no display SDL falls back to a driver that shows nothing. That is only
+// right when someone asked for it by name (checks, screenshots, a server).
+void requireDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view current = driver ? driver : "";
+  if (current != "offscreen" && current != "dummy") return;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  std::string_view list = asked ? asked : "";
+  while (!list.empty()) {
+    const auto comma = list.find(',');
+    if (list.substr(0, comma) == current) return;
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
   }
+  throw StartupError("cannot open a window: no display found (SDL chose its '" + std::string(current) +
+                     "' driver, which shows nothing; set SDL_VIDEODRIVER=" + std::string(current) +
+                     " to run without a screen)");
 }
 
 // Desktop Linux without a GPU-backed context, and headless drivers, draw this app fastest and
@@ -33,7 +58,7 @@ bool prefersSoftware(const char* driver) {
   return false;
 }
 
-SDL_Renderer* createRenderer(SDL_Window* window) {
+sdl::Renderer createRenderer(SDL_Window* window) {
   // SDL_RENDER_DRIVER, when a user sets it, still chooses.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const bool software = asked ? std::strcmp(asked, "software") == 0 : prefersSoftware(SDL_GetCurrentVideoDriver());
@@ -41,27 +66,35 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  return renderer;
+  return sdl::Renderer(renderer);
 }
 
 }  // namespace
 
-SdlApp::SdlApp(SdlAppOptions options) : options_(options), assets_(loadBuiltInAssets()) {
-  // One physical tap is one tap: a mouse click must not also arrive as a touch.
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw StartupError(std::string("cannot start video: ") + SDL_GetError());
-  IMG_Init(IMG_INIT_PNG);
-  if (TTF_Init() != 0) throw StartupError(std::string("cannot start fonts: ") + TTF_GetError());
+SdlApp::SdlApp(SdlAppOptions options)
+    : options_(options), assets_(loadBuiltInAssets()), sdl_(videoSubsystems(options), "cannot open a window") {
+  requireDisplay();
+  // Nothing here reads pointer motion; a flood of it would overflow SDL's queue and drop the next key.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+  if (options.stopSignals)
+    stopWatch_ = options.stopSignals->subscribe([] {
+      SDL_Event e{};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    });
 
-  window_ = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const int width = std::clamp(options.width, 1, kMaxWindowSide), height = std::clamp(options.height, 1, kMaxWindowSide);
+  window_.reset(SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
-  renderer_ = createRenderer(window_);
+  SDL_SetWindowMaximumSize(window_.get(), kMaxWindowSide, kMaxWindowSide);
+  renderer_ = createRenderer(window_.get());
   if (!renderer_) throw StartupError(std::string("cannot draw: ") + SDL_GetError());
 
   wakeEvent_ = SDL_RegisterEvents(1);
+  if (wakeEvent_ == static_cast<Uint32>(-1))
+    throw StartupError("cannot post work to the UI thread: SDL has no user event type left");
   // Another thread's post wakes the loop from its wait.
   tasks_->setWakeUp([type = wakeEvent_] {
     SDL_Event e{};
@@ -69,7 +102,7 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(options), assets_(loadBuiltInAs
     SDL_PushEvent(&e);
   });
 
-  drawing_ = std::make_unique<SdlRenderer>(renderer_, assets_.layout);
+  drawing_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
   auto music = assets::find("music_bg.ogg");
   sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{},
                                             [tasks = tasks_](std::function<void()> task) { tasks->post(std::move(task)); });
@@ -79,30 +112,19 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(options), assets_(loadBuiltInAs
   app_->start();
 }
 
-SdlApp::~SdlApp() {
-  input_.reset();
-  app_.reset();
-  ads_.reset();
-  sound_.reset();
-  drawing_.reset();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  TTF_Quit();
-  IMG_Quit();
-  SDL_Quit();
-}
+SdlApp::~SdlApp() = default;
 
 void SdlApp::exitApp(int code) {
   if (exitCode_) return;
   exitCode_ = code;
   // The audio thread takes a buffer or two to wind down; the user should not watch it.
-  if (window_) SDL_HideWindow(window_);
+  if (window_) SDL_HideWindow(window_.get());
 }
 
 ViewTransform SdlApp::view() const {
   int w = 0, h = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0) pw = w, ph = h;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  if (SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph) != 0) pw = w, ph = h;
   return ViewTransform(w, h, pw, ph, assets_.layout.canvasWidth, assets_.layout.canvasHeight);
 }
 
@@ -146,7 +168,7 @@ std::optional<PlatformInput> SdlApp::platformInput(const SDL_Event& e) {
     }
     case SDL_FINGERDOWN: {
       int w = 0, h = 0;
-      SDL_GetWindowSize(window_, &w, &h);
+      SDL_GetWindowSize(window_.get(), &w, &h);
       const PointF p = view().windowPointToCanvas(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
       return PlatformInput{PointerPress{PointerSource::Finger, true, p.x, p.y}, e.tfinger.timestamp};
     }
@@ -194,13 +216,13 @@ bool SdlApp::renderIfNeeded() {
   drawing_->draw(scene(), v, *ads_);
   if (options_.keepFrames) {
     int pw = 0, ph = 0;
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
     frame_.assign(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph), 0);
     frameW_ = pw;
     frameH_ = ph;
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), pw * 4);
+    SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), pw * 4);
   }
-  SDL_RenderPresent(renderer_);
+  SDL_RenderPresent(renderer_.get());
   ++frames_;
   return true;
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "ads/house_ad_service.h"
+#include "platform/sdl_handles.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
+#include "platform/stop_signals.h"
 #include "platform/view_transform.h"
 #include "shell/app.h"
 #include "shell/asset_check.h"
@@ -26,16 +28,16 @@ struct SdlAppOptions {
   int height = 800;
   bool keepFrames = false;  // keep each drawn frame's pixels, for checks
   int interstitialDelayMs = HouseAdService::kInterstitialDelayMs;
+  StopSignals* stopSignals = nullptr;  // when set, a stop signal ends the app as a quit does
 };
 
-class StartupError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The largest window side the app draws at, in points: SDL's window buffer must
+// stay addressable (beyond this its size overflows inside SDL).
+inline constexpr int kMaxWindowSide = 8192;
 
 class SdlApp : private AppExit {
  public:
-  explicit SdlApp(SdlAppOptions options = {});  // throws StartupError
+  explicit SdlApp(SdlAppOptions options = {});  // throws StartupError or AssetError
   ~SdlApp() override;
   SdlApp(const SdlApp&) = delete;
   SdlApp& operator=(const SdlApp&) = delete;
@@ -54,8 +56,8 @@ class SdlApp : private AppExit {
   TaskQueue& tasks() { return *tasks_; }
   SdlSoundPlayer& sound() { return *sound_; }
   const LoadedAssets& assets() const { return assets_; }
-  SDL_Window* window() { return window_; }
-  SDL_Renderer* renderer() { return renderer_; }
+  SDL_Window* window() { return window_.get(); }
+  SDL_Renderer* renderer() { return renderer_.get(); }
   SdlRenderer& drawing() { return *drawing_; }
   ViewTransform view() const;
   // The scene of the frame on show, built once per change: drawing and taps share it.
@@ -72,10 +74,14 @@ class SdlApp : private AppExit {
   // What an SDL event says, in the app's own terms; nothing for events that are no input.
   std::optional<PlatformInput> platformInput(const SDL_Event& event);
 
+  // Members end in reverse order: all that SDL made goes before SDL itself.
   SdlAppOptions options_;
   LoadedAssets assets_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  sdl::Library sdl_;
+  sdl::FontLibrary fonts_;
+  StopSignals::Subscription stopWatch_;
+  sdl::Window window_;
+  sdl::Renderer renderer_;
   std::shared_ptr<TaskQueue> tasks_ = std::make_shared<TaskQueue>();
   Uint32 wakeEvent_ = 0;
   std::unique_ptr<SdlRenderer> drawing_;

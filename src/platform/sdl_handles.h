@@ -35,7 +35,7 @@ using Surface = std::unique_ptr<SDL_Surface, Release>;
 using Font = std::unique_ptr<TTF_Font, Release>;
 
 // SDL itself, started with `flags` for this object's lifetime. Ending it also
-// ends subsystems started later (audio) and joins SDL's timer thread.
+// ends subsystems started later (audio).
 class Library {
  public:
   // `fault` says what the user cannot have when SDL will not start.

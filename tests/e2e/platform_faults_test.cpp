@@ -1,0 +1,186 @@
+// The real app against a hostile platform: no display, no user events left, a
+// flood of pointer motion, a huge window, stop signals at any moment, faults that
+// nothing else handles.
+#include "app_process.h"
+#include "e2e_fixture.h"
+#include "platform/fault_report.h"
+#include "shell/asset_error.h"
+
+#include <SDL_ttf.h>
+
+#include <csignal>
+#include <cstdio>
+#include <new>
+#include <system_error>
+
+namespace kuis::testing {
+namespace {
+
+std::string readAll(std::FILE* f) {
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+TEST(FaultReportTest, EveryEscapingFaultIsOneLineAndAFailingStatus) {
+  struct Case {
+    std::string name;
+    std::function<int()> body;
+    int status;
+    std::string output;
+  } cases[] = {
+      {"a normal end", [] { return 0; }, 0, ""},
+      {"a status of its own", [] { return 3; }, 3, ""},
+      {"broken asset", []() -> int { throw AssetError("images/quit.png: not a picture"); }, 1,
+       "kuis: broken asset: images/quit.png: not a picture\n"},
+      {"start-up", []() -> int { throw StartupError("cannot open a window: no display"); }, 1,
+       "kuis: cannot open a window: no display\n"},
+      {"missing element", []() -> int { throw std::logic_error("sequence 'quiz' screen 1 has no element 'x'"); }, 1,
+       "kuis: sequence 'quiz' screen 1 has no element 'x'\n"},
+      {"memory", []() -> int { throw std::bad_alloc(); }, 1, "kuis: out of memory\n"},
+      {"thread", []() -> int { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread"); },
+       1, "kuis: thread: Resource temporarily unavailable\n"},
+      {"not an exception", []() -> int { throw 7; }, 1, "kuis: unknown fault\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(runReportingFaults(c.body, err), c.status);
+    EXPECT_EQ(readAll(err), c.output);
+    std::fclose(err);
+  }
+}
+
+// After a failed start nothing of SDL is left running: no subsystem, no font engine, no window.
+void expectNothingLeft() {
+  EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL still started";
+  EXPECT_EQ(TTF_WasInit(), 0) << "the font engine still started";
+}
+
+TEST(StartupTest, WithoutADisplayTheAppSaysSoAndReleasesEverything) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::optional<std::string>> env;
+  } cases[] = {
+      {"no display named", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}},
+      {"a display that is not there", {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", std::nullopt}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessRun run{.environment = c.env};
+    run.environment["SDL_VIDEODRIVER"] = std::nullopt;
+    run.environment["SDL_AUDIODRIVER"] = "dummy";
+    const ProcessResult r = run.run(KUIS_APP_PATH);
+    ASSERT_TRUE(r.ended) << "the app must not run on invisibly";
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    // SDL may say something of its own first, about the drivers it tried.
+    EXPECT_NE(("\n" + r.errorOutput).find("\nkuis: cannot open a window: "), std::string::npos) << r.errorOutput;
+
+    // The same start in this process: the error, and nothing left behind.
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const auto& [name, value] : run.environment) {
+      const char* old = std::getenv(name.c_str());
+      saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    std::string error = "no error";
+    try {
+      SdlApp app(SdlAppOptions{});
+    } catch (const StartupError& e) {
+      error = e.what();
+    }
+    for (const auto& [name, value] : saved) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    EXPECT_EQ(error.rfind("cannot open a window: ", 0), 0u) << error;
+    expectNothingLeft();
+  }
+}
+
+TEST(StartupTest, AHeadlessDriverAskedForByNameRuns) {
+  for (const char* driver : {"offscreen", "dummy"}) {
+    SCOPED_TRACE(driver);
+    ProcessRun run{.environment = {{"SDL_VIDEODRIVER", driver}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", std::nullopt}},
+                   .sendSignal = SIGTERM,
+                   .signalAfterMs = 1500};
+    const ProcessResult r = run.run(KUIS_APP_PATH);
+    EXPECT_TRUE(r.ended && r.exited);
+    EXPECT_EQ(r.status, 0) << r.errorOutput;
+  }
+}
+
+TEST(StartupTest, NoUserEventLeftIsAStartupErrorAndReleasesEverything) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Another part of the process took every user event type SDL has.
+        while (SDL_RegisterEvents(1) != static_cast<Uint32>(-1)) {
+        }
+        try {
+          SdlApp app(SdlAppOptions{});
+        } catch (const StartupError& e) {
+          std::fprintf(stderr, "%s\n", e.what());
+          std::exit(SDL_WasInit(0) == 0 && TTF_WasInit() == 0 ? 0 : 3);
+        }
+        std::exit(2);
+      },
+      ::testing::ExitedWithCode(0), "cannot post work to the UI thread");
+}
+
+TEST_F(E2E, AFloodOfPointerMotionLosesNoKey) {
+  auto app = open();
+  ASSERT_EQ(app->app().main().sequence().shownScreen(), MainSequence::kTitleScreen);
+  // More motion than SDL's queue holds, from SDL's own mouse source.
+  for (int i = 0; i < 70000; ++i) SDL_WarpMouseInWindow(app->window(), i % 400, (i / 400) % 700);
+  press(*app, SDLK_RETURN);
+  EXPECT_EQ(app->app().main().sequence().shownScreen(), MainSequence::kMenuScreen) << "the key after the motion";
+}
+
+TEST_F(E2E, AHugeWindowIsDrawnAtACappedSizeAndStaysLetterboxed) {
+  SdlApp app(SdlAppOptions{});  // no kept frames: a frame copy of that size is not the point here
+  app.pump();
+  const auto before = app.framesDrawn();
+  SDL_SetWindowSize(app.window(), 32767, 32767);
+  app.pump();
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(app.window(), &w, &h);
+  SDL_GetRendererOutputSize(app.renderer(), &pw, &ph);
+  EXPECT_LE(w, kMaxWindowSide);
+  EXPECT_LE(h, kMaxWindowSide);
+  EXPECT_GT(app.framesDrawn(), before) << "a frame was drawn at the new size";
+  const ViewTransform v = app.view();
+  const Layout& layout = app.assets().layout;
+  const PixelRect canvas = v.canvasToPixels(0, 0, layout.canvasWidth, layout.canvasHeight);
+  EXPECT_NEAR(canvas.w / canvas.h, layout.canvasWidth / layout.canvasHeight, 0.01) << "the picture keeps its shape";
+  EXPECT_LE(canvas.x + canvas.w, static_cast<float>(pw) + 0.5f);
+  EXPECT_LE(canvas.y + canvas.h, static_cast<float>(ph) + 0.5f);
+  EXPECT_GE(canvas.x, -0.5f);
+}
+
+TEST(SignalTest, EveryStopSignalAtAnyMomentEndsTheAppInOrder) {
+  struct Moment {
+    int afterMs;
+    bool blockedAtStart;  // sent while the process is still loading: blocked until the app watches for it
+  } moments[] = {{0, true}, {5, true}, {20, true}, {40, true}, {120, true}, {400, true}, {1500, false}};
+  for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    for (const auto& m : moments) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(m.afterMs) + " ms");
+      ProcessRun run{.environment = headless(), .sendSignal = signal, .signalAfterMs = m.afterMs,
+                     .blockStopSignals = m.blockedAtStart};
+      const ProcessResult r = run.run(KUIS_APP_PATH);
+      ASSERT_TRUE(r.ended) << "still running";
+      EXPECT_TRUE(r.exited) << "killed by signal " << r.signal;
+      EXPECT_EQ(r.status, 0) << r.errorOutput;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kuis::testing
