@@ -1,9 +1,10 @@
 // The floor to compare the app with: a bare SDL2 window of the app's size that
 // fills the background, draws one rectangle where "Mulai" sits, presents once
 // and then only waits for SDL_QUIT. It picks its renderer the way the app does
-// (software with a plain window surface on desktop Linux and headless drivers,
-// accelerated first elsewhere; SDL_RENDER_DRIVER, when set, chooses), so both
-// take the same path.
+// (platform/renderer_choice.cpp, built into this program too), so both take the
+// same path.
+#include "platform/renderer_choice.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -34,14 +35,7 @@ int main(int, char*[]) {
   }
   const double windowed = nowMs();
   const char* driver = SDL_GetCurrentVideoDriver();
-  static const char* const kSoftwareDrivers[] = {"offscreen", "dummy", "x11", "wayland", "KMSDRM"};
-  bool software = false;
-  for (const char* name : kSoftwareDrivers)
-    if (driver && std::strcmp(driver, name) == 0) software = true;
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) software = false;
-  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = kuis::createAppRenderer(window);
   if (!renderer) {
     std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
     return 1;

@@ -14,8 +14,9 @@
 // The video driver is whatever the environment gives (x11 under Xvfb, or
 // SDL_VIDEODRIVER=offscreen); the audio driver is "dummy" unless set.
 #include "assets/embedded_assets.h"
+#include "platform/renderer_choice.h"
 #include "platform/sdl_app.h"
-#include "sdl_input.h"
+#include "app_points.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
 #include "shell/scene.h"
@@ -62,28 +63,13 @@ void describe(kuis::SdlApp& app) {
                rendererName(app.renderer()).c_str(), audio ? audio : "none");
 }
 
-kuis::PointF canvasToWindow(kuis::SdlApp& app, float x, float y) {
-  const kuis::ViewTransform v = app.view();
-  const kuis::PixelRect p = v.canvasToPixels(x, y, 0, 0);
-  return {p.x / v.pixelRatio(), p.y / v.pixelRatio()};
-}
-
 kuis::PointF centreOf(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
-  for (const auto& [element, text, itemSequence] : app.scene().items) {
-    if (itemSequence != sequence || element->name != name) continue;
-    const kuis::Rect& r = element->rect;
-    return canvasToWindow(app, r.x + r.w / 2, r.y + r.h / 2);
-  }
+  if (auto at = kuis::input::centreOfShown(app, sequence, name)) return *at;
   throw std::runtime_error(std::string(sequence) + "/" + std::string(name) + " is not on show");
 }
 
-void clickAt(kuis::SdlApp& app, kuis::PointF at) {
-  kuis::input::pushClick(app.window(), at.x, at.y);
-  app.pump();
-}
-
 void click(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
-  clickAt(app, centreOf(app, sequence, name));
+  kuis::input::clickAt(app, centreOf(app, sequence, name));
 }
 
 // Keeps the app pumping for a while, as a player would take time to read.
@@ -120,8 +106,7 @@ bool playChapter(kuis::SdlApp& app, int chapter, int dwellMs, bool& interstitial
   }
   if (interstitial) {
     dwell(app, dwellMs);
-    const kuis::Rect close = kuis::InterstitialLayout::close;
-    clickAt(app, canvasToWindow(app, close.x + close.w / 2, close.y + close.h / 2));
+    kuis::input::clickAt(app, kuis::input::centreOf(app, kuis::InterstitialLayout::close));
     dwell(app, static_cast<int>(kuis::InputRules::kGuardMs));  // a tap right after closing is not taken
   }
   return ok;
@@ -192,14 +177,6 @@ struct NoExit : kuis::AppExit {
   void exitApp(int) override {}
 };
 
-// The video drivers on which the app draws in software (sdl_app.cpp).
-bool prefersSoftware(const char* driver) {
-  if (!driver) return false;
-  for (const char* name : {"offscreen", "dummy", "x11", "wayland", "KMSDRM"})
-    if (std::strcmp(driver, name) == 0) return true;
-  return false;
-}
-
 int runPhases() {
   double last = msSinceMain();
   long lastRss = statusKb("VmRSS");
@@ -219,20 +196,15 @@ int runPhases() {
   step("layout + texts parsed");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
-  step("SDL_Init video+timer+events");
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  step("SDL_Init video+events");
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
   step("IMG_Init + TTF_Init");
   SDL_Window* window = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   step("window");
-  // As createRenderer() in sdl_app.cpp: software with a plain window surface on desktop Linux
-  // and headless drivers, unless SDL_RENDER_DRIVER is set; accelerated first elsewhere.
-  const bool software = prefersSoftware(SDL_GetCurrentVideoDriver()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = kuis::createAppRenderer(window);  // as the app does
   step(("renderer (" + rendererName(renderer) + ")").c_str());
   auto drawing = std::make_unique<kuis::SdlRenderer>(renderer, assets.layout);
   step("SdlRenderer");

@@ -5,6 +5,7 @@
 // and the figures do not depend on a window manager. KUIS_BENCH_VIDEODRIVER=x11
 // (with DISPLAY set) measures the same against a real X server instead.
 #include "assets/embedded_assets.h"
+#include "platform/renderer_choice.h"
 #include "platform/sdl_app.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
@@ -103,12 +104,12 @@ void BM_LoadAssets(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond);
 
-// SDL itself: video, timer and events subsystems plus the image and font libraries.
+// SDL itself: video and events subsystems plus the image and font libraries.
 void BM_SdlInitAndQuit(benchmark::State& state) {
   useBenchDrivers();
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     state.SetIterationTime(secondsSince(t0));
@@ -119,27 +120,16 @@ void BM_SdlInitAndQuit(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlInitAndQuit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The video drivers on which the app draws in software (sdl_app.cpp), unless SDL_RENDER_DRIVER is set.
-bool prefersSoftware(const char* driver) {
-  if (!driver) return false;
-  for (const char* name : {"offscreen", "dummy", "x11", "wayland", "KMSDRM"})
-    if (std::strcmp(driver, name) == 0) return true;
-  return false;
-}
-
 // Opening the window and the renderer the way the app does.
 void BM_WindowAndRenderer(benchmark::State& state) {
   useBenchDrivers();
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   std::string label;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     SDL_Window* window = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    const bool software = prefersSoftware(SDL_GetCurrentVideoDriver()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = kuis::createAppRenderer(window);  // as the app does
     state.SetIterationTime(secondsSince(t0));
     if (label.empty()) label = rendererName(renderer);
     SDL_DestroyRenderer(renderer);

@@ -4,7 +4,7 @@
 // Headless by default (offscreen video, dummy audio); KUIS_BENCH_VIDEODRIVER=x11
 // with DISPLAY set measures it against a real X server.
 #include "platform/sdl_app.h"
-#include "sdl_input.h"
+#include "app_points.h"
 #include "quiz/question_set.h"
 
 #include <SDL.h>
@@ -29,21 +29,14 @@ void useBenchDrivers() {
 
 // The window point at the centre of a control on show.
 kuis::PointF centreOf(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
-  for (const auto& [element, text, itemSequence] : app.scene().items) {
-    if (itemSequence != sequence || element->name != name) continue;
-    const kuis::Rect& r = element->rect;
-    const kuis::ViewTransform v = app.view();
-    const kuis::PixelRect p = v.canvasToPixels(r.x + r.w / 2, r.y + r.h / 2, 0, 0);
-    return {p.x / v.pixelRatio(), p.y / v.pixelRatio()};
-  }
+  if (auto at = kuis::input::centreOfShown(app, sequence, name)) return *at;
   throw std::runtime_error(std::string(sequence) + "/" + std::string(name) + " is not on show");
 }
 
 void pushClick(kuis::SdlApp& app, kuis::PointF at) { kuis::input::pushClick(app.window(), at.x, at.y); }
 
 void click(kuis::SdlApp& app, std::string_view sequence, std::string_view name) {
-  pushClick(app, centreOf(app, sequence, name));
-  app.pump();
+  kuis::input::clickAt(app, centreOf(app, sequence, name));
 }
 
 std::string describe(kuis::SdlApp& app) {

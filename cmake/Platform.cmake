@@ -4,6 +4,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer SDL2_im
 
 add_library(kuis_platform STATIC
   src/platform/sdl_app.cpp
+  src/platform/renderer_choice.cpp
   src/platform/sdl_renderer.cpp
   src/platform/sdl_sound_player.cpp
   src/platform/sdl_text.cpp

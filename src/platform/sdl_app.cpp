@@ -1,6 +1,7 @@
 #include "platform/sdl_app.h"
 
 #include "assets/embedded_assets.h"
+#include "platform/renderer_choice.h"
 
 #include <SDL_ttf.h>
 
@@ -48,27 +49,6 @@ void requireDisplay() {
                      " to run without a screen)");
 }
 
-// Desktop Linux without a GPU-backed context, and headless drivers, draw this app fastest and
-// leanest in software (measured in bench/RESULTS.md: a third of the start-up time and a quarter of
-// the memory of a GL renderer on a software GL). Phones and other systems try acceleration first.
-bool prefersSoftware(const char* driver) {
-  if (!driver) return false;
-  for (const char* name : {"offscreen", "dummy", "x11", "wayland", "KMSDRM"})
-    if (std::strcmp(driver, name) == 0) return true;
-  return false;
-}
-
-sdl::Renderer createRenderer(SDL_Window* window) {
-  // SDL_RENDER_DRIVER, when a user sets it, still chooses.
-  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const bool software = asked ? std::strcmp(asked, "software") == 0 : prefersSoftware(SDL_GetCurrentVideoDriver());
-  // Otherwise SDL backs the window surface with a GL texture, loading a whole GL stack for a blit.
-  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  return sdl::Renderer(renderer);
-}
-
 }  // namespace
 
 SdlApp::SdlApp(SdlAppOptions options)
@@ -89,7 +69,7 @@ SdlApp::SdlApp(SdlAppOptions options)
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetWindowMaximumSize(window_.get(), kMaxWindowSide, kMaxWindowSide);
-  renderer_ = createRenderer(window_.get());
+  renderer_ = sdl::Renderer(createAppRenderer(window_.get()));
   if (!renderer_) throw StartupError(std::string("cannot draw: ") + SDL_GetError());
 
   wakeEvent_ = SDL_RegisterEvents(1);

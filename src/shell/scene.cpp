@@ -100,7 +100,11 @@ class SceneBuilder {
 std::string fillText(std::string_view text, const TextContext& context) {
   return expand(text, [&](std::string_view name) {
     auto value = placeholder(name, context);
-    return value ? *value : "{" + std::string(name) + "}";
+    if (value) return *value;
+    std::string kept(1, '{');  // an unknown placeholder stays as written
+    kept.append(name);
+    kept.push_back('}');
+    return kept;
   });
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/sdl_app.h"
-#include "sdl_input.h"
+#include "app_points.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +27,14 @@ class E2E : public ::testing::Test {
 
   // The window point at the centre of a shown element.
   static PointF centreOf(SdlApp& app, std::string_view sequence, std::string_view name) {
-    for (const auto& item : app.scene().items) {
-      if (item.sequence != sequence || item.def->name != name) continue;
-      const Rect& r = item.def->rect;
-      return canvasToWindow(app, r.x + r.w / 2, r.y + r.h / 2);
-    }
+    if (auto at = input::centreOfShown(app, sequence, name)) return *at;
     ADD_FAILURE() << sequence << "/" << name << " is not on show";
     return {-1, -1};
   }
 
-  static PointF canvasToWindow(SdlApp& app, float x, float y) {
-    const ViewTransform v = app.view();
-    const PixelRect p = v.canvasToPixels(x, y, 0, 0);
-    return {p.x / v.pixelRatio(), p.y / v.pixelRatio()};
-  }
+  static PointF canvasToWindow(SdlApp& app, float x, float y) { return input::canvasToWindow(app, x, y); }
 
-  static void click(SdlApp& app, PointF at) {
-    input::pushClick(app.window(), at.x, at.y);
-    app.pump();
-  }
+  static void click(SdlApp& app, PointF at) { input::clickAt(app, at); }
 
   static void touch(SdlApp& app, PointF at, bool withSynthesisedMouse = false) {
     input::pushTouch(app.window(), at.x, at.y, withSynthesisedMouse);
