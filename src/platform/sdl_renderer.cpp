@@ -37,13 +37,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Layout& layout)
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-SdlRenderer::~SdlRenderer() {
-  text_.reset();
-  for (auto& [name, t] : scaled_)
-    if (t) SDL_DestroyTexture(t);
-  for (auto& [name, s] : surfaces_)
-    if (s) SDL_FreeSurface(s);
-}
+SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::fillRounded(const PixelRect& box, float radius, Colour colour) {
   // Whole pixels, so the corner rows and the middle meet without a seam.
@@ -100,7 +94,7 @@ void SdlRenderer::drawText(const std::string& text, const Style& style, const Pi
   if (!block.texture) return;
   SDL_FRect dst{r.x + static_cast<float>(box.pad), r.y + (r.h - static_cast<float>(block.h)) / 2,
                 static_cast<float>(block.w), static_cast<float>(block.h)};
-  SDL_RenderCopyF(renderer_, block.texture, nullptr, &dst);
+  SDL_RenderCopyF(renderer_, block.texture.get(), nullptr, &dst);
 }
 
 void SdlRenderer::drawPicture(const std::string& name, const PixelRect& r) {
@@ -119,38 +113,30 @@ void SdlRenderer::drawPicture(const std::string& name, const PixelRect& r) {
 SDL_Texture* SdlRenderer::scaledImage(const std::string& name, int w, int h) {
   // Scaling once per size, not on every frame: software scaling with filtering is costly.
   const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h);
-  if (auto it = scaled_.find(key); it != scaled_.end()) return it->second;
-  if (scaled_.size() > 128) {
-    for (auto& [k, t] : scaled_)
-      if (t) SDL_DestroyTexture(t);
-    scaled_.clear();
-  }
-  SDL_Texture* result = nullptr;
+  if (auto it = scaled_.find(key); it != scaled_.end()) return it->second.get();
+  if (scaled_.size() > 128) scaled_.clear();
+  sdl::Texture result;
   SDL_Surface* original = picture(name);
-  SDL_Surface* scaled = original ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  sdl::Surface scaled(original ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr);
   if (scaled) {
     SDL_Rect dst{0, 0, w, h};
-    if (SDL_SoftStretchLinear(original, nullptr, scaled, &dst) == 0) {
-      result = SDL_CreateTextureFromSurface(renderer_, scaled);
-      if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+    if (SDL_SoftStretchLinear(original, nullptr, scaled.get(), &dst) == 0) {
+      result.reset(SDL_CreateTextureFromSurface(renderer_, scaled.get()));
+      if (result) SDL_SetTextureBlendMode(result.get(), SDL_BLENDMODE_BLEND);
     }
-    SDL_FreeSurface(scaled);
   }
-  return scaled_[key] = result;
+  return (scaled_[key] = std::move(result)).get();
 }
 
 SDL_Surface* SdlRenderer::picture(const std::string& name) {
-  if (auto it = surfaces_.find(name); it != surfaces_.end()) return it->second;
-  SDL_Surface* converted = nullptr;
+  if (auto it = surfaces_.find(name); it != surfaces_.end()) return it->second.get();
+  sdl::Surface converted;
   if (auto data = assets::find("images/" + name + ".png")) {
     SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (loaded) {
-      converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(loaded);
-    }
+    const sdl::Surface loaded(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    if (loaded) converted.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   }
-  return surfaces_[name] = converted;
+  return (surfaces_[name] = std::move(converted)).get();
 }
 
 void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view) {

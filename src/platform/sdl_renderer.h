@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ads/house_ad_service.h"
+#include "platform/sdl_handles.h"
 #include "platform/sdl_text.h"
 #include "platform/view_transform.h"
 #include "shell/scene.h"
@@ -39,8 +40,9 @@ class SdlRenderer {
   std::unique_ptr<TextRenderer> text_;
   SDL_Texture* scaledImage(const std::string& name, int w, int h);
 
-  std::map<std::string, SDL_Surface*> surfaces_;
-  std::map<std::string, SDL_Texture*> scaled_;
+  // Textures and surfaces go before the text renderer and the renderer they came from.
+  std::map<std::string, sdl::Surface> surfaces_;
+  std::map<std::string, sdl::Texture> scaled_;
 };
 
 SDL_FRect toSdl(const PixelRect& r);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace kuis {
 
@@ -34,11 +35,18 @@ SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, UiPoster
   open_ = true;
   Mix_AllocateChannels(kChannels);
   // Decoding the whole track takes longer than drawing the first frame: do it beside it.
-  decoder_ = std::thread([this, musicOgg, postToUi = std::move(postToUi)] {
-    SDL_RWops* rw = SDL_RWFromConstMem(musicOgg.data(), static_cast<int>(musicOgg.size()));
-    music_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (postToUi) postToUi([this] { finishDecoding(); });
-  });
+  try {
+    decoder_ = std::thread([this, musicOgg, postToUi = std::move(postToUi)] {
+      SDL_RWops* rw = SDL_RWFromConstMem(musicOgg.data(), static_cast<int>(musicOgg.size()));
+      music_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      if (postToUi) postToUi([this] { finishDecoding(); });
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare (a memory limit): the app goes on without music.
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+  }
 }
 
 SdlSoundPlayer::~SdlSoundPlayer() {

@@ -2,71 +2,78 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <cstdio>
+#include <exception>
 
 namespace kuis {
 
-std::vector<std::string> wrapText(const std::string& text, int maxWidth,
-                                  const std::function<int(const std::string&)>& measure) {
+std::string_view utf8Prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  // Back off from a continuation byte to the start of its character.
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+std::vector<std::string> wrapText(std::string_view text, int maxWidth,
+                                  const std::function<int(const std::string&)>& measure, std::size_t maxLines) {
   std::vector<std::string> lines;
+  if (maxLines == 0) return lines;
   std::size_t start = 0;
-  while (start <= text.size()) {
-    auto end = text.find('\n', start);
-    const std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  for (;;) {
+    const auto end = text.find('\n', start);
+    const std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     std::string line;
     std::size_t i = 0;
     while (i < paragraph.size()) {
-      auto space = paragraph.find(' ', i);
-      std::string word = paragraph.substr(i, space == std::string::npos ? std::string::npos : space - i);
-      i = space == std::string::npos ? paragraph.size() : space + 1;
+      const auto space = paragraph.find(' ', i);
+      const std::string_view word =
+          paragraph.substr(i, space == std::string_view::npos ? std::string_view::npos : space - i);
+      i = space == std::string_view::npos ? paragraph.size() : space + 1;
       if (word.empty()) continue;
-      std::string candidate = line.empty() ? word : line + " " + word;
-      if (line.empty() || measure(candidate) <= maxWidth) {
-        line = std::move(candidate);
-      } else {
-        lines.push_back(std::move(line));
-        line = std::move(word);
+      if (line.empty()) {
+        line = word;
+        continue;
       }
+      std::string candidate = line + " " + std::string(word);
+      if (candidate.size() <= kMaxLineBytes && measure(candidate) <= maxWidth) {
+        line = std::move(candidate);
+        continue;
+      }
+      lines.push_back(std::move(line));
+      if (lines.size() == maxLines) return lines;
+      line = word;
     }
     lines.push_back(std::move(line));
-    if (end == std::string::npos) break;
+    if (lines.size() == maxLines || end == std::string_view::npos) return lines;
     start = end + 1;
   }
-  return lines;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, std::span<const unsigned char> regular,
-                           std::span<const unsigned char> bold)
-    : renderer_(renderer), regular_(regular), bold_(bold) {}
+TextFitter::TextFitter(std::span<const unsigned char> regular, std::span<const unsigned char> bold)
+    : regular_(regular), bold_(bold) {}
 
-TextRenderer::~TextRenderer() {
-  clear();
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-}
-
-void TextRenderer::clear() {
-  for (auto& [key, b] : blocks_)
-    if (b.texture) SDL_DestroyTexture(b.texture);
-  blocks_.clear();
-  cachedBytes_ = 0;
-}
-
-TTF_Font* TextRenderer::font(int pixelSize, bool bold) {
+TTF_Font* TextFitter::font(int pixelSize, bool bold) {
   auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
   const auto& data = bold ? bold_ : regular_;
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
-  if (!f) throw std::runtime_error(std::string("font: ") + TTF_GetError());
-  fonts_[key] = f;
-  return f;
+  sdl::Font f(rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr);
+  if (!f)
+    throw AssetError(std::string(bold ? "the bold font" : "the regular font") + " at " + std::to_string(pixelSize) +
+                     " px: " + TTF_GetError());
+  return (fonts_[key] = std::move(f)).get();
 }
 
-TextRenderer::Fit TextRenderer::fit(const std::string& text, float pixelSize, bool bold, int boxW, int boxH) {
+int TextFitter::smallestSize(float pixelSize) {
+  return std::max(6, std::max(6, static_cast<int>(std::lround(pixelSize))) / 2);
+}
+
+TextFitter::Fit TextFitter::fit(std::string_view text, float pixelSize, bool bold, int boxW, int boxH) {
+  const std::string_view shown = utf8Prefix(text, kMaxTextBytes);
   Fit result;
   int size = std::max(6, static_cast<int>(std::lround(pixelSize)));
-  const int smallest = std::max(6, size / 2);
-  for (;; size = std::max(smallest, static_cast<int>(size * 0.92f))) {
+  const int smallest = smallestSize(pixelSize);
+  for (;; size = std::max(smallest, static_cast<int>(static_cast<float>(size) * 0.92f))) {
     TTF_Font* f = font(size, bold);
     auto measure = [f](const std::string& s) {
       int w = 0, h = 0;
@@ -74,55 +81,108 @@ TextRenderer::Fit TextRenderer::fit(const std::string& text, float pixelSize, bo
       return w;
     };
     result.pixelSize = size;
-    result.lines = wrapText(text, boxW, measure);
-    result.lineHeight = TTF_FontLineSkip(f);
+    result.lineHeight = std::max(1, TTF_FontLineSkip(f));
+    const std::size_t room = static_cast<std::size_t>(std::max(0, boxH) / result.lineHeight);
+    // One line more than the box holds is enough to know that it overflows.
+    result.lines = wrapText(shown, boxW, measure, room + 1);
+    const bool heightOk = result.lines.size() <= room;
     const bool widthOk = std::all_of(result.lines.begin(), result.lines.end(),
                                      [&](const std::string& l) { return measure(l) <= boxW; });
-    const bool heightOk = static_cast<int>(result.lines.size()) * result.lineHeight <= boxH;
-    result.fits = widthOk && heightOk;
-    if (result.fits || size == smallest) return result;
+    result.fits = widthOk && heightOk && shown.size() == text.size();
+    if (result.fits || size == smallest) {
+      result.lines.resize(std::min(result.lines.size(), std::max<std::size_t>(room, 1)));
+      return result;
+    }
   }
+}
+
+namespace {
+
+// The longest start of `line` that is no wider than `width`: a word wider than its box is cut at the box's edge.
+std::string_view clipToWidth(TTF_Font* font, std::string_view line, int width) {
+  auto fits = [&](std::string_view s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, std::string(s).c_str(), &w, &h);
+    return w <= width;
+  };
+  if (fits(line)) return line;
+  std::size_t good = 0, bad = line.size();
+  while (bad - good > 1) {
+    const std::size_t mid = good + (bad - good) / 2;
+    if (fits(utf8Prefix(line, mid))) good = mid;
+    else bad = mid;
+  }
+  return utf8Prefix(line, good);
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, std::span<const unsigned char> regular,
+                           std::span<const unsigned char> bold)
+    : renderer_(renderer), fitter_(regular, bold) {}
+
+void TextRenderer::clear() {
+  blocks_.clear();
+  cachedBytes_ = 0;
+}
+
+TextBlock TextRenderer::render(std::string_view text, float pixelSize, bool bold, Colour colour, int boxW, int boxH,
+                               Align align) {
+  TextBlock block;
+  if (text.empty() || boxW <= 0 || boxH <= 0) return block;  // nothing to draw
+  const Fit f = fitter_.fit(text, pixelSize, bold, boxW, boxH);
+  block.fits = f.fits;
+  TTF_Font* ttf = fitter_.font(f.pixelSize, bold);
+  // Never more pixels than the box: what does not fit is not drawn.
+  const int height = std::clamp(static_cast<int>(f.lines.size()) * f.lineHeight, 1, boxH);
+  sdl::Surface canvas(SDL_CreateRGBSurfaceWithFormat(0, boxW, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!canvas) return block;
+  SDL_SetSurfaceBlendMode(canvas.get(), SDL_BLENDMODE_NONE);
+  SDL_FillRect(canvas.get(), nullptr, SDL_MapRGBA(canvas->format, colour.r, colour.g, colour.b, 0));
+  const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
+  int y = 0;
+  for (const auto& line : f.lines) {
+    const std::string shown(clipToWidth(ttf, line, boxW));
+    // An empty line gives no surface: nothing to draw, only its height.
+    sdl::Surface s(shown.empty() ? nullptr : TTF_RenderUTF8_Blended(ttf, shown.c_str(), c));
+    if (s) {
+      const int x = align == Align::Left ? 0 : align == Align::Right ? boxW - s->w : (boxW - s->w) / 2;
+      SDL_Rect dst{std::max(0, x), y, s->w, s->h};
+      SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(s.get(), nullptr, canvas.get(), &dst);
+    }
+    y += f.lineHeight;
+  }
+  block.texture.reset(SDL_CreateTextureFromSurface(renderer_, canvas.get()));
+  block.w = canvas->w;
+  block.h = canvas->h;
+  if (block.texture) SDL_SetTextureBlendMode(block.texture.get(), SDL_BLENDMODE_BLEND);
+  return block;
 }
 
 const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, bool bold, Colour colour, int boxW,
                                      int boxH, Align align) {
-  std::string key = text + '\x1f' + std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(colour.r) + "," +
-                    std::to_string(colour.g) + "," + std::to_string(colour.b) + "," + std::to_string(colour.a) + "|" +
-                    std::to_string(boxW) + "x" + std::to_string(boxH) + "|" + std::to_string(static_cast<int>(align));
+  const std::string_view shown = utf8Prefix(text, kMaxTextBytes);
+  std::string key = std::string(shown) + '\x1f' + std::to_string(pixelSize) + (bold ? "b" : "r") +
+                    std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b) + "," +
+                    std::to_string(colour.a) + "|" + std::to_string(boxW) + "x" + std::to_string(boxH) + "|" +
+                    std::to_string(static_cast<int>(align));
   if (auto it = blocks_.find(key); it != blocks_.end()) return it->second;
   if (cachedBytes_ > kCacheBudgetBytes) clear();
 
-  TextBlock block;
-  if (text.empty() || boxW <= 0 || boxH <= 0) return blocks_[key] = block;  // nothing to draw
-  Fit f = fit(text, pixelSize, bold, boxW, boxH);
-  block.fits = f.fits;
-  TTF_Font* ttf = font(f.pixelSize, bold);
-  const int height = static_cast<int>(f.lines.size()) * f.lineHeight;
-  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, boxW, std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!canvas) return blocks_[key] = block;
-  SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
-  SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, colour.r, colour.g, colour.b, 0));
-  const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
-  int y = 0;
-  for (const auto& line : f.lines) {
-    // An empty line gives no surface: nothing to draw, only its height.
-    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(ttf, line.c_str(), c);
-    if (s) {
-      const int x = align == Align::Left ? 0 : align == Align::Right ? boxW - s->w : (boxW - s->w) / 2;
-      SDL_Rect dst{std::max(0, x), y, s->w, s->h};
-      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-      SDL_BlitSurface(s, nullptr, canvas, &dst);
-      SDL_FreeSurface(s);
-    }
-    y += f.lineHeight;
+  TextBlock made;
+  try {
+    made = render(shown, pixelSize, bold, colour, boxW, boxH, align);
+    made.fits = made.fits && shown.size() == text.size();
+  } catch (const std::exception& e) {
+    // The screen is still usable without this one text; say so once, not on every frame.
+    if (!warned_) std::fprintf(stderr, "kuis: a text is left out: %s\n", e.what());
+    warned_ = true;
+    made = TextBlock{};
+    made.fits = false;
   }
-  block.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
-  block.w = canvas->w;
-  block.h = canvas->h;
-  cachedBytes_ += static_cast<std::size_t>(block.w) * static_cast<std::size_t>(block.h) * 4;
-  SDL_FreeSurface(canvas);
-  if (block.texture) SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
-  return blocks_[key] = block;
+  cachedBytes_ += static_cast<std::size_t>(made.w) * static_cast<std::size_t>(made.h) * 4;
+  return blocks_[key] = std::move(made);
 }
 
 }  // namespace kuis

@@ -1,63 +1,99 @@
 // Text for the screens: the embedded font at any pixel size, wrapped and
 // shrunk to fit its box, rendered once and kept as a texture.
+//
+// Whatever a text holds, laying it out costs at most one box of pixels and a
+// bounded amount of work: only what a box can show is wrapped, measured and drawn.
 #pragma once
 
+#include "platform/sdl_handles.h"
 #include "shell/layout.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <map>
 #include <span>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <vector>
 
 namespace kuis {
 
+// No box shows more than this much of a text; the rest is not laid out at all.
+inline constexpr std::size_t kMaxTextBytes = 2048;
+// A line longer than this breaks, however narrow its glyphs.
+inline constexpr std::size_t kMaxLineBytes = 256;
+
+// The longest start of `text` of at most `bytes` bytes that ends on a whole UTF-8 character.
+std::string_view utf8Prefix(std::string_view text, std::size_t bytes);
+
 // Splits `text` into lines no wider than `maxWidth` by `measure`, at spaces;
 // explicit newlines always break. A word wider than the line stands alone.
-std::vector<std::string> wrapText(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& measure);
+// Stops after `maxLines` lines: what follows would not be shown.
+std::vector<std::string> wrapText(std::string_view text, int maxWidth, const std::function<int(const std::string&)>& measure,
+                                  std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+
+// The fonts at the sizes asked for, and how a text fits a box with them. Needs
+// the font engine started, not a window: the build's content check uses it too.
+class TextFitter {
+ public:
+  TextFitter(std::span<const unsigned char> regular, std::span<const unsigned char> bold);
+
+  struct Fit {
+    int pixelSize = 0;
+    std::vector<std::string> lines;  // what shows: never more than the box holds
+    int lineHeight = 0;
+    bool fits = true;  // false when even the smallest size cuts something off
+  };
+  // Tries sizes from `pixelSize` down to half of it. Throws AssetError when a font will not load.
+  Fit fit(std::string_view text, float pixelSize, bool bold, int boxW, int boxH);
+  static int smallestSize(float pixelSize);
+
+  TTF_Font* font(int pixelSize, bool bold);  // throws AssetError
+
+ private:
+  std::span<const unsigned char> regular_, bold_;
+  std::map<std::pair<int, bool>, sdl::Font> fonts_;
+};
 
 struct TextBlock {
-  SDL_Texture* texture = nullptr;  // null for an empty text
-  int w = 0, h = 0;
-  bool fits = true;  // false when even the smallest size overflows the box
+  sdl::Texture texture;  // null for an empty text, or one that could not be drawn
+  int w = 0, h = 0;      // never larger than the box
+  bool fits = true;      // false when even the smallest size overflows the box
 };
 
 class TextRenderer {
  public:
   TextRenderer(SDL_Renderer* renderer, std::span<const unsigned char> regular, std::span<const unsigned char> bold);
-  ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
   // The text laid out inside a box of boxW × boxH pixels, at most `pixelSize` high.
+  // A text that cannot be drawn (a font that fails, no memory) is left out; the app goes on.
   const TextBlock& block(const std::string& text, float pixelSize, bool bold, Colour colour, int boxW, int boxH,
                          Align align);
 
   // Lines and size that fit, without rendering (also used by the layout checks).
-  struct Fit {
-    int pixelSize = 0;
-    std::vector<std::string> lines;
-    int lineHeight = 0;
-    bool fits = true;
-  };
-  Fit fit(const std::string& text, float pixelSize, bool bold, int boxW, int boxH);
+  using Fit = TextFitter::Fit;
+  Fit fit(const std::string& text, float pixelSize, bool bold, int boxW, int boxH) {
+    return fitter_.fit(text, pixelSize, bold, boxW, boxH);
+  }
 
   void clear();
 
  private:
-  TTF_Font* font(int pixelSize, bool bold);
+  TextBlock render(std::string_view text, float pixelSize, bool bold, Colour colour, int boxW, int boxH, Align align);
 
   SDL_Renderer* renderer_;
-  std::span<const unsigned char> regular_, bold_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  TextFitter fitter_;
   // A screen's texts stay cached; visiting many chapters must not grow memory without end.
   static constexpr std::size_t kCacheBudgetBytes = 6u << 20;
   std::map<std::string, TextBlock> blocks_;
   std::size_t cachedBytes_ = 0;
+  bool warned_ = false;
 };
 
 }  // namespace kuis

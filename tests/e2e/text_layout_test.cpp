@@ -1,0 +1,174 @@
+// Text layout whatever the text holds: at most one box of pixels, bounded work,
+// a font that fails leaves the text out; and the build's fit check names a text
+// that cannot fit.
+#include "e2e_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace kuis::testing {
+namespace {
+
+std::string repeated(const std::string& piece, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + piece.size());
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+struct Hostile {
+  std::string name;
+  std::string text;
+  bool fits;
+};
+
+std::vector<Hostile> hostileTexts() {
+  return {
+      {"a question", "Ibu kota Provinsi Jawa Barat adalah ...?", true},
+      {"50,000 line breaks", std::string(50000, '\n'), false},
+      {"10 MB in one word", std::string(10u << 20, 'x'), false},
+      {"10 MB of short words", repeated("kata ", 10u << 20), false},
+      {"zero-width characters between spaces", repeated("\xE2\x80\x8B ", 1u << 20), false},
+      {"a line break after every letter", repeated("a\n", 1u << 20), false},
+  };
+}
+
+TEST_F(E2E, AnyTextCostsAtMostOneBoxOfPixels) {
+  auto app = open();
+  TextRenderer& text = app->drawing().text();
+  const int boxW = 300, boxH = 120;
+  for (const auto& h : hostileTexts()) {
+    SCOPED_TRACE(h.name);
+    const TextBlock& block = text.block(h.text, 20, false, Colour{0, 0, 0, 255}, boxW, boxH, Align::Centre);
+    EXPECT_LE(block.w, boxW);
+    EXPECT_LE(block.h, boxH);
+    EXPECT_EQ(block.fits, h.fits);
+    if (h.name != "zero-width characters between spaces") {
+      EXPECT_NE(block.texture, nullptr) << "what fits is still drawn";
+    }
+  }
+}
+
+TEST(TextWrapTest, WrappingStopsAtWhatTheBoxShows) {
+  // A stand-in font: every byte 10 px wide, or (for the worst case) no width at all.
+  for (int glyphWidth : {10, 0}) {
+    for (const auto& h : hostileTexts()) {
+      SCOPED_TRACE(h.name + ", glyphs " + std::to_string(glyphWidth) + " px");
+      std::size_t measuredBytes = 0;
+      auto measure = [&](const std::string& s) {
+        measuredBytes += s.size();
+        return static_cast<int>(s.size()) * glyphWidth;
+      };
+      const std::size_t maxLines = 6;
+      const auto lines = wrapText(utf8Prefix(h.text, kMaxTextBytes), 300, measure, maxLines);
+      EXPECT_LE(lines.size(), maxLines);
+      for (const auto& line : lines) EXPECT_LE(line.size(), kMaxTextBytes);
+      EXPECT_LE(measuredBytes, maxLines * kMaxLineBytes * kMaxLineBytes) << "work grows with the box, not the text";
+    }
+  }
+}
+
+TEST(TextWrapTest, CutsFallOnWholeCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t bytes;
+    std::string prefix;
+  } cases[] = {
+      {"abc", 5, "abc"},
+      {"abc", 2, "ab"},
+      {"a\xC3\xA9z", 2, "a"},             // é is two bytes
+      {"a\xC3\xA9z", 3, "a\xC3\xA9"},
+      {"\xE2\x80\x8B" "b", 2, ""},         // a three-byte character
+      {"\xF0\x9F\x98\x80!", 3, ""},        // a four-byte character
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8Prefix(c.text, c.bytes), c.prefix) << c.text << " " << c.bytes;
+}
+
+TEST_F(E2E, AFontThatWillNotLoadLeavesTheTextOutAndTheAppGoesOn) {
+  auto app = open();
+  const std::array<unsigned char, 16> junk{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
+  TextRenderer broken(app->renderer(), junk, junk);
+  const TextBlock* block = nullptr;
+  EXPECT_NO_THROW(block = &broken.block("Benar", 20, true, Colour{0, 0, 0, 255}, 200, 40, Align::Centre));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->texture, nullptr);
+  EXPECT_FALSE(block->fits);
+  EXPECT_NO_THROW(broken.block("Salah", 20, true, Colour{0, 0, 0, 255}, 200, 40, Align::Centre)) << "and again";
+}
+
+struct CheckRun {
+  int status;
+  std::string output;
+};
+
+CheckRun runTextFitCheck(const std::filesystem::path& layout, const std::filesystem::path& questions) {
+  const std::string command = std::string(KUIS_CHECK_TEXT_FIT) + " " + layout.string() + " " + questions.string() + " " +
+                              KUIS_FONT_REGULAR_PATH + " " + KUIS_FONT_BOLD_PATH + " 2>&1";
+  CheckRun run{0, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
+  run.status = pclose(pipe);
+  return run;
+}
+
+TEST(TextFitCheckTest, ATextThatCannotFitIsNamedAndFailsTheBuild) {
+  namespace fs = std::filesystem;
+  const fs::path assets = KUIS_TEST_ASSET_DIR;
+  const fs::path dir = fs::temp_directory_path() / ("kuis-fit-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto readText = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string layoutText = readText(assets / "layout.json");
+  const nlohmann::json questions = nlohmann::json::parse(readText(assets / "questions.json"));
+
+  struct Case {
+    std::string name;
+    std::function<void(nlohmann::json&)> breakQuestions;
+    std::pair<std::string, std::string> layoutChange;
+    std::string message;  // empty: passes
+  } cases[] = {
+      {"the real assets", {}, {}, ""},
+      {"a question of 50,000 line breaks", [](auto& q) { q["chapters"][0]["questions"][0]["text"] = std::string(50000, '\n'); },
+       {}, "questions.json: chapter 1, question 1: the question: \"    "},
+      {"an option of many words", [](auto& q) { q["chapters"][3]["questions"][6]["options"]["c"] = repeated("panjang ", 600); },
+       {}, "questions.json: chapter 4, question 7: option c: \"C.  panjang panjang"},
+      {"a title that is one long word",
+       [](auto& q) { q["chapters"][8]["title"] = std::string(300, 'W'); }, {}, "questions.json: chapter 9: the title: \"WWW"},
+      {"a button text in the layout", {}, {"\"text\": \"Menu\"", "\"text\": \"" + repeated("Menu ", 200) + "\""},
+       "layout.json: sequence 'main', screen 3, element 'menu_btn': \"Menu Menu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json q = questions;
+    if (c.breakQuestions) c.breakQuestions(q);
+    std::string layout = layoutText;
+    if (!c.layoutChange.first.empty()) {
+      const auto at = layout.find(c.layoutChange.first);
+      ASSERT_NE(at, std::string::npos);
+      layout.replace(at, c.layoutChange.first.size(), c.layoutChange.second);
+    }
+    std::ofstream(dir / "questions.json", std::ios::binary) << q.dump(2);
+    std::ofstream(dir / "layout.json", std::ios::binary) << layout;
+    const CheckRun run = runTextFitCheck(dir / "layout.json", dir / "questions.json");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "no crash: " << run.output;
+    if (c.message.empty()) {
+      EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+      EXPECT_EQ(run.output, "");
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(run.output.find("kuis: broken asset: " + (dir / "").string() + c.message), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("does not fit its box"), std::string::npos) << run.output;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kuis::testing
