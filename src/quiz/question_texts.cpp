@@ -1,10 +1,10 @@
 #include "quiz/question_texts.h"
 
+#include "quiz/question_rules.h"
 #include "shell/layout.h"
 
 #include <nlohmann/json.hpp>
 
-#include <set>
 #include <stdexcept>
 
 namespace kuis {
@@ -67,17 +67,18 @@ QuestionTexts parseQuestionTexts(std::string_view jsonText, const std::string& f
                      letterChar(set.correctOption(q)));
       if (!qj.contains("options") || !qj["options"].is_object() || qj["options"].size() != 4)
         fail(at, "needs the four options a, b, c and d");
-      std::set<std::string> seen;
       for (OptionLetter letter : kOptionLetters) {
         const std::string key(1, letterChar(letter));
-        auto& option = question.options[static_cast<std::size_t>(letter)];
-        option = text(qj["options"], key.c_str(), at + ", options");
-        if (!seen.insert(option).second) fail(at, "option " + key + " repeats another option");
+        question.options[static_cast<std::size_t>(letter)] = text(qj["options"], key.c_str(), at + ", options");
       }
       chapter.questions.push_back(std::move(question));
     }
     texts.chapters_.push_back(std::move(chapter));
   }
+  if (auto broken = findRuleBreak(texts.chapters_))
+    fail("chapter " + std::to_string(broken->chapter) +
+             (broken->question > 0 ? ", question " + std::to_string(broken->question) : ""),
+         broken->reason);
   return texts;
 }
 

@@ -31,8 +31,9 @@ class QuestionTexts {
   std::vector<ChapterText> chapters_;
 };
 
-// Checks that every chapter's letters agree with the built-in answer key and
-// that every question has four distinct, non-empty options; throws AssetError.
+// Checks that every chapter's letters agree with the built-in answer key, that
+// every question has four non-empty options, and that no text breaks the rules
+// of question_rules.h; throws AssetError naming the chapter and question.
 QuestionTexts parseQuestionTexts(std::string_view jsonText, const std::string& fileName);
 
 }  // namespace kuis

@@ -89,5 +89,50 @@ TEST_F(BrokenAssetsTest, EachBreakageIsNamed) {
   }
 }
 
+// Each rule the question texts must keep, broken once in the real file.
+TEST_F(BrokenAssetsTest, EachBadQuestionIsNamed) {
+  struct Case {
+    std::string name, from, to, message;
+  } cases[] = {
+      {"unfinished sentence written as a question", "Jawa Barat adalah ....", "Jawa Barat adalah ...?",
+       "questions.json: chapter 1, question 1: the question ends in \"...?\""},
+      {"real question with an ellipsis", "dari 240?", "dari 240 ...?",
+       "questions.json: chapter 8, question 5: the question ends in \"...?\""},
+      {"answer named in its own question", "Manusia pertama yang menjejakkan kaki di Bulan adalah ....",
+       "Neil Armstrong adalah manusia pertama yang menjejakkan kaki di ....",
+       "questions.json: chapter 7, question 4: option c (Neil Armstrong) stands in the question itself"},
+      {"answer in its question in another case", "Tari Kecak berasal dari daerah ....",
+       "Tari Kecak dari pulau bali berasal dari daerah ....",
+       "questions.json: chapter 3, question 1: option d (Bali) stands in the question itself"},
+      {"two options equal but for case", "\"b\": \"Bogor\"", "\"b\": \"BANDUNG\"",
+       "questions.json: chapter 1, question 1: option b repeats another option"},
+      {"two questions with one text", "Ibu kota Australia adalah ....", "Ibu kota Provinsi Jawa Barat adalah ....",
+       "questions.json: chapter 11, question 9: has the same text as chapter 1, question 1"},
+      {"leading space", "\"Benua terluas", "\" Benua terluas",
+       "questions.json: chapter 11, question 1: the question starts with a space"},
+      {"trailing space in an option", "\"Yupiter\"", "\"Yupiter \"",
+       "questions.json: chapter 7, question 10: option d ends with a space"},
+      {"double space", "Gurun Sahara", "Gurun  Sahara",
+       "questions.json: chapter 11, question 2: the question has two spaces in a row"},
+      {"straight double quotes", "\u201cNegeri Gajah Putih\u201d", "\\\"Negeri Gajah Putih\\\"",
+       "questions.json: chapter 11, question 5: the question has a straight quote"},
+      {"straight single quote in an option", "\"Ibu Sud\"", "\"'Ibu Sud'\"",
+       "questions.json: chapter 2, question 4: option b has a straight quote"},
+      {"spaced title", "\"title\": \"Antariksa\"", "\"title\": \"Antariksa \"",
+       "questions.json: chapter 7: the title ends with a space"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    replaceIn("questions.json", c.from, c.to);
+    const CheckRun run = runCheck(dir);
+    EXPECT_TRUE(WIFEXITED(run.status)) << "no crash";
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find((dir / "questions.json").string()), std::string::npos) << run.output;
+  }
+}
+
 }  // namespace
 }  // namespace kuis
