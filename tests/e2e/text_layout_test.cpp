@@ -135,9 +135,9 @@ TEST(TextFitCheckTest, ATextThatCannotFitIsNamedAndFailsTheBuild) {
     std::string message;  // empty: passes
   } cases[] = {
       {"the real assets", {}, {}, ""},
-      {"a question of 50,000 line breaks", [](auto& q) { q["chapters"][0]["questions"][0]["text"] = std::string(50000, '\n'); },
-       {}, "questions.json: chapter 1, question 1: the question: \"    "},
-      {"an option of many words", [](auto& q) { q["chapters"][3]["questions"][6]["options"]["c"] = repeated("panjang ", 600); },
+      {"a question of 50,000 line breaks", [](auto& q) { q["chapters"][0]["questions"][0]["text"] = "Soal" + std::string(50000, '\n') + "?"; },
+       {}, "questions.json: chapter 1, question 1: the question: \"Soal    "},
+      {"an option of many words", [](auto& q) { q["chapters"][3]["questions"][6]["options"]["c"] = repeated("panjang ", 600) + "sekali"; },
        {}, "questions.json: chapter 4, question 7: option c: \"C.  panjang panjang"},
       {"a title that is one long word",
        [](auto& q) { q["chapters"][8]["title"] = std::string(300, 'W'); }, {}, "questions.json: chapter 9: the title: \"WWW"},
