@@ -22,7 +22,6 @@
 #include "shell/scene.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <chrono>
@@ -189,7 +188,7 @@ int runPhases() {
     lastRss = rss;
   };
   step("main() entered");
-  kuis::checkMusic(kuis::assets::text("music_bg.ogg"), "music_bg.ogg");
+  kuis::checkMusicOpens(kuis::assets::text("music_bg.ogg"), "music_bg.ogg");
   kuis::LoadedAssets assets = kuis::loadAssets(
       kuis::assets::text("layout.json"), kuis::assets::text("questions.json"),
       [](std::string_view image) { return kuis::assets::find("images/" + std::string(image) + ".png").has_value(); });
@@ -198,9 +197,8 @@ int runPhases() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   step("SDL_Init video+events");
-  IMG_Init(IMG_INIT_PNG);
   TTF_Init();
-  step("IMG_Init + TTF_Init");
+  step("TTF_Init");
   SDL_Window* window = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   step("window");
@@ -230,8 +228,6 @@ int runPhases() {
   step("title drawn (text, fills, scaling)");
   SDL_RenderPresent(renderer);
   step("presented: first frame");
-  sound->finishDecoding();
-  step("music decoded (waited for)");
   const double mainAtUs =
       std::chrono::duration<double, std::micro>(kMainEntered.time_since_epoch()).count();  // steady_clock is CLOCK_MONOTONIC
   std::printf("VmHWM_kB=%ld main_monotonic_us=%.0f\n", statusKb("VmHWM"), mainAtUs);
@@ -243,7 +239,6 @@ int runPhases() {
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   TTF_Quit();
-  IMG_Quit();
   SDL_Quit();
   return 0;
 }

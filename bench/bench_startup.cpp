@@ -6,23 +6,24 @@
 // (with DISPLAY set) measures the same against a real X server instead.
 #include "assets/embedded_assets.h"
 #include "platform/renderer_choice.h"
+#include "assets/png_picture.h"
 #include "platform/sdl_app.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
 #include "shell/scene.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,24 +98,22 @@ BENCHMARK(BM_Shutdown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 // Parsing and checking the built-in layout, chapter texts and music header.
 void BM_LoadAssets(benchmark::State& state) {
   for (auto _ : state) {
-    kuis::checkMusic(kuis::assets::text("music_bg.ogg"), "music_bg.ogg");
+    kuis::checkMusicOpens(kuis::assets::text("music_bg.ogg"), "music_bg.ogg");
     auto assets = loadEmbeddedAssets();
     benchmark::DoNotOptimize(assets);
   }
 }
 BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond);
 
-// SDL itself: video and events subsystems plus the image and font libraries.
+// SDL itself: video and events subsystems plus the font library.
 void BM_SdlInitAndQuit(benchmark::State& state) {
   useBenchDrivers();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     state.SetIterationTime(secondsSince(t0));
     TTF_Quit();
-    IMG_Quit();
     SDL_Quit();
   }
 }
@@ -154,68 +153,69 @@ void BM_FontOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FontOpen)->Arg(0)->Arg(1)->ArgName("bold")->Unit(benchmark::kMicrosecond);
 
-// The mixer device alone, then device plus the whole track decoded to PCM.
+// SDL's audio subsystem and the app's own output device, opened paused.
 void BM_AudioOpen(benchmark::State& state) {
   useBenchDrivers();
-  SDL_Init(SDL_INIT_EVENTS);
-  const auto music = *kuis::assets::find("music_bg.ogg");
-  const bool decode = state.range(0) != 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-    Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0);
-    Mix_Chunk* chunk = nullptr;
-    if (decode) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(music.data(), static_cast<int>(music.size())), 1);
+    kuis::SdlAudioDevice device(44100, [](std::span<std::int16_t> out) { std::fill(out.begin(), out.end(), 0); });
     state.SetIterationTime(secondsSince(t0));
-    if (decode && !chunk) {
-      state.SkipWithError(Mix_GetError());
+    if (!device.isOpen()) {
+      state.SkipWithError(SDL_GetError());
       break;
     }
-    if (chunk) state.counters["pcm_MiB"] = static_cast<double>(chunk->alen) / (1024.0 * 1024.0);
-    Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  SDL_Quit();
 }
-BENCHMARK(BM_AudioOpen)->Arg(0)->Arg(1)->ArgName("decode")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_AudioOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// The app's sound player: what its constructor keeps on the start-up path, and
-// the cost up to the decoded track being ready to play.
+// The app's sound player: its constructor (track headers read, device opened)
+// and, with start, the first playback too (a decoder of its own, seeked).
 void BM_SoundPlayer(benchmark::State& state) {
   useBenchDrivers();
-  SDL_Init(SDL_INIT_EVENTS);
   const auto music = *kuis::assets::find("music_bg.ogg");
-  const bool untilDecoded = state.range(0) != 0;
+  const bool start = state.range(0) != 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     auto player = std::make_unique<kuis::SdlSoundPlayer>(music, nullptr);
-    if (untilDecoded) player->finishDecoding();
+    if (start) player->start({"music_bg"}, 0, 9999, {2, 0});
     state.SetIterationTime(secondsSince(t0));
     player.reset();
   }
-  SDL_Quit();
 }
-BENCHMARK(BM_SoundPlayer)->Arg(0)->Arg(1)->ArgName("until_decoded")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SoundPlayer)->Arg(0)->Arg(1)->ArgName("start")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// Streaming the track instead of decoding it whole: what opening a stream costs.
-void BM_MusicStreamOpen(benchmark::State& state) {
-  useBenchDrivers();
-  SDL_Init(SDL_INIT_AUDIO);
-  Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0);
+// One decoder over the track: opening it (headers and codebooks), and decoding
+// one second, the work the audio thread does per second of music.
+void BM_MusicStream(benchmark::State& state) {
   const auto music = *kuis::assets::find("music_bg.ogg");
+  const bool decode = state.range(0) != 0;
+  std::vector<std::int16_t> second(2 * 44100);
   for (auto _ : state) {
-    Mix_Music* m = Mix_LoadMUS_RW(SDL_RWFromConstMem(music.data(), static_cast<int>(music.size())), 1);
-    if (!m) {
-      state.SkipWithError(Mix_GetError());
-      break;
-    }
-    Mix_FreeMusic(m);
+    kuis::VorbisStream stream(music);
+    if (decode) benchmark::DoNotOptimize(stream.readStereo(second));
   }
-  Mix_CloseAudio();
-  SDL_Quit();
 }
-BENCHMARK(BM_MusicStreamOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MusicStream)->Arg(0)->Arg(1)->ArgName("one_second")->Unit(benchmark::kMillisecond);
+
+// Decoding each picture the title screen shows, and all of them.
+void BM_PictureDecode(benchmark::State& state) {
+  const bool all = state.range(0) != 0;
+  std::vector<std::span<const unsigned char>> pictures;
+  for (const auto& asset : kuis::assets::all())
+    if (asset.name.starts_with("images/") &&
+        (all || asset.name == "images/title_emblem.png" || asset.name == "images/music_on.png" || asset.name == "images/quit.png"))
+      pictures.push_back(asset.data);
+  std::size_t pixels = 0;
+  for (auto _ : state)
+    for (const auto& bytes : pictures) {
+      const kuis::PngPicture picture(bytes);
+      pixels += picture.rgba().size();
+      benchmark::DoNotOptimize(picture.rgba().data());
+    }
+  state.counters["pictures"] = static_cast<double>(pictures.size());
+  state.counters["rgba_KiB"] = static_cast<double>(pixels) / 1024.0 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PictureDecode)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMillisecond);
 
 // Drawing the title screen with empty caches (pictures decoded and scaled, fonts
 // opened, glyphs rasterised, textures created) and again with warm caches.

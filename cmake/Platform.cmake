@@ -1,10 +1,12 @@
 # The SDL2 front end. Everything SDL lives here and in src/platform/.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer SDL2_image)
+# SDL2 and SDL2_ttf only: music and pictures go through the decoders in kuis_core.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
 
 add_library(kuis_platform STATIC
   src/platform/sdl_app.cpp
   src/platform/renderer_choice.cpp
+  src/platform/sdl_audio_device.cpp
   src/platform/sdl_renderer.cpp
   src/platform/sdl_sound_player.cpp
   src/platform/sdl_text.cpp
@@ -37,3 +39,4 @@ target_compile_definitions(kuis PRIVATE KUIS_ADS_DEVICE_SUPPORTED=$<BOOL:${KUIS_
 
 add_executable(kuis_screenshots tools/screenshots.cpp)
 target_link_libraries(kuis_screenshots PRIVATE kuis_platform)
+target_include_directories(kuis_screenshots SYSTEM PRIVATE ${KUIS_STB_DIR})

@@ -2,10 +2,12 @@
 // Usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR MUSIC.ogg
 #include "shell/asset_check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace {
 std::string readFile(const std::filesystem::path& path) {
@@ -25,12 +27,22 @@ int main(int argc, char** argv) {
   const std::filesystem::path layout = argv[1], questions = argv[2], images = argv[3], music = argv[4];
   try {
     kuis::checkMusic(readFile(music), music.string());
+    // Every picture the embed step takes, decoded as the app will decode it.
+    std::vector<std::filesystem::path> pictures;
+    if (std::filesystem::is_directory(images))
+      for (const auto& entry : std::filesystem::directory_iterator(images))
+        if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+    std::sort(pictures.begin(), pictures.end());
+    for (const auto& picture : pictures) kuis::checkPicture(readFile(picture), picture.string());
     kuis::loadAssets(
         readFile(layout), readFile(questions),
         [&](std::string_view image) { return std::filesystem::is_regular_file(images / (std::string(image) + ".png")); },
         layout.string(), questions.string());
   } catch (const kuis::AssetError& e) {
     std::cerr << "kuis: broken asset: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "kuis: cannot check the assets: " << e.what() << "\n";
     return 1;
   }
   return 0;

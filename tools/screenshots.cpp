@@ -2,11 +2,14 @@
 // Usage: kuis_screenshots OUTPUT_DIR [WIDTH HEIGHT]
 #include "platform/sdl_app.h"
 
-#include <SDL_image.h>
+// The PNG writer ships as source (libstb-dev); this tool is its only user.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -14,11 +17,15 @@ using kuis::SdlApp;
 
 void save(SdlApp& app, const std::filesystem::path& file) {
   app.pump();
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(app.lastFrame().data()), app.frameWidth(),
-                                                      app.frameHeight(), 32, app.frameWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!s || IMG_SavePNG(s, file.string().c_str()) != 0) std::cerr << "cannot write " << file << "\n";
-  else std::cout << file.string() << "\n";
-  SDL_FreeSurface(s);
+  // The frame is ARGB8888 words; the PNG writer takes RGBA bytes.
+  const int w = app.frameWidth(), h = app.frameHeight();
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, app.lastFrame().data(), w * 4, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                        w * 4) != 0 ||
+      !stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4))
+    std::cerr << "cannot write " << file << "\n";
+  else
+    std::cout << file.string() << "\n";
 }
 
 void tap(SdlApp& app, std::string_view sequence, std::string_view control) {

@@ -15,7 +15,7 @@ namespace {
 
 // Throws AssetError naming the file and the fault.
 LoadedAssets loadBuiltInAssets() {
-  checkMusic(assets::text("music_bg.ogg"), "music_bg.ogg");
+  checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");
   return loadAssets(assets::text("layout.json"), assets::text("questions.json"),
                     [](std::string_view image) { return assets::find("images/" + std::string(image) + ".png").has_value(); });
 }

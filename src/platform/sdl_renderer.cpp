@@ -1,8 +1,7 @@
 #include "platform/sdl_renderer.h"
 
 #include "assets/embedded_assets.h"
-
-#include <SDL_image.h>
+#include "assets/png_picture.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -132,9 +131,14 @@ SDL_Surface* SdlRenderer::picture(const std::string& name) {
   if (auto it = surfaces_.find(name); it != surfaces_.end()) return it->second.get();
   sdl::Surface converted;
   if (auto data = assets::find("images/" + name + ".png")) {
-    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
-    const sdl::Surface loaded(rw ? IMG_Load_RW(rw, 1) : nullptr);
-    if (loaded) converted.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    // The build decoded every picture already; a failure here is memory running out.
+    try {
+      const PngPicture png(*data);
+      const sdl::Surface view(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(png.rgba().data()), png.width(),
+                                                                 png.height(), 32, png.pitch(), SDL_PIXELFORMAT_RGBA32));
+      if (view) converted.reset(SDL_ConvertSurfaceFormat(view.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    } catch (const std::exception&) {
+    }
   }
   return (surfaces_[name] = std::move(converted)).get();
 }

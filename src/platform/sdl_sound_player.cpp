@@ -1,129 +1,153 @@
 #include "platform/sdl_sound_player.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <system_error>
 
 namespace kuis {
 
-namespace {
-
-void gainEffect(int, void* stream, int len, void* udata) {
-  // Runs on the audio thread: touches only the buffer and its own gain.
-  applyGain(static_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / sizeof(std::int16_t),
-            *static_cast<const float*>(udata));
-}
-
-}  // namespace
-
-void applyGain(std::int16_t* samples, std::size_t count, float gain) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const float v = std::round(static_cast<float>(samples[i]) * gain);
-    samples[i] = static_cast<std::int16_t>(std::clamp(v, -32768.f, 32767.f));
+void mixStereo(std::span<float> mix, std::span<const std::int16_t> frames, float left, float right) {
+  const std::size_t n = std::min(mix.size(), frames.size()) & ~std::size_t{1};
+  for (std::size_t i = 0; i < n; i += 2) {
+    mix[i] += static_cast<float>(frames[i]) * left;
+    mix[i + 1] += static_cast<float>(frames[i + 1]) * right;
   }
 }
 
-SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, UiPoster postToUi) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  // Fixed 16-bit stereo so the gain effect knows its samples; SDL converts for the device.
-  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void saturate(std::span<const float> mix, std::span<std::int16_t> out) {
+  const std::size_t n = std::min(mix.size(), out.size());
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = static_cast<std::int16_t>(std::clamp(std::round(mix[i]), -32768.f, 32767.f));
+}
+
+SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, UiPoster postToUi)
+    : music_(musicOgg), postToUi_(std::move(postToUi)) {
+  try {
+    sampleRate_ = VorbisStream(music_).sampleRate();
+  } catch (const std::exception&) {
+    return;  // no track to play: no device either
+  }
+  device_ = std::make_unique<SdlAudioDevice>(sampleRate_, [this](std::span<std::int16_t> out) { fill(out); });
+  if (!device_->isOpen()) {
+    device_.reset();
     return;
   }
-  open_ = true;
-  Mix_AllocateChannels(kChannels);
-  // Decoding the whole track takes longer than drawing the first frame: do it beside it.
-  try {
-    decoder_ = std::thread([this, musicOgg, postToUi = std::move(postToUi)] {
-      SDL_RWops* rw = SDL_RWFromConstMem(musicOgg.data(), static_cast<int>(musicOgg.size()));
-      music_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-      if (postToUi) postToUi([this] { finishDecoding(); });
-    });
-  } catch (const std::system_error&) {
-    // No thread to spare (a memory limit): the app goes on without music.
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open_ = false;
-  }
+  mix_.resize(static_cast<std::size_t>(device_->framesPerBuffer()) * 2);
+  playbacks_.reserve(kMaxPlaybacks);
 }
 
 SdlSoundPlayer::~SdlSoundPlayer() {
-  if (!open_) return;
-  if (decoder_.joinable()) decoder_.join();
-  Mix_HaltChannel(-1);
-  if (music_) Mix_FreeChunk(music_);
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-void SdlSoundPlayer::finishDecoding() {
-  if (decoded_ || !open_) return;
-  decoder_.join();
-  decoded_ = true;
-  auto waiting = std::move(pending_);
-  pending_.clear();
-  for (const auto& p : waiting) play(p.id, p.startMs, p.loopBackCount, p.settings);
+  device_.reset();  // the audio thread is gone before the playbacks it reads
 }
 
 std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, int startMs, int loopBackCount,
                                                     const PlaybackSettings& settings) {
-  if (!open_ || track.track != "music_bg") return std::nullopt;
-  const std::uint64_t id = ++lastId_;
-  if (!decoded_) {
-    pending_.push_back({id, startMs, loopBackCount, settings});
-    return PlaybackHandle{id};
-  }
-  if (!play(id, startMs, loopBackCount, settings)) return std::nullopt;
-  return PlaybackHandle{id};
-}
-
-bool SdlSoundPlayer::play(std::uint64_t id, int startMs, int loopBackCount, const PlaybackSettings& settings) {
-  if (!music_) return false;
-  int channel = -1;
-  for (int c = 0; c < kChannels && channel < 0; ++c)
-    if (!Mix_Playing(c)) channel = c;
-  if (channel < 0) return false;
-  const auto slot = static_cast<std::size_t>(channel);
-
-  // Effects and panning go on before the first sample is mixed.
-  Mix_UnregisterAllEffects(channel);
-  gains_[slot] = static_cast<float>(std::max(0.0, settings.gain));
-  Mix_RegisterEffect(channel, gainEffect, nullptr, &gains_[slot]);
+  reap();
+  if (!hasDevice() || track.track != "music_bg") return std::nullopt;
+  if (playbacks_.size() >= kMaxPlaybacks) return std::nullopt;
+  const float gain = static_cast<float>(std::max(0.0, settings.gain));
   const double pan = std::clamp(settings.pan, -1.0, 1.0);
-  Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0, 1 - pan)), static_cast<Uint8>(255 * std::min(1.0, 1 + pan)));
-  Mix_Volume(channel, MIX_MAX_VOLUME);
-
-  // A view into the decoded samples from the start position (44.1 kHz, 16-bit stereo), kept while it plays.
-  Mix_Chunk& view = views_[slot];
-  const Uint32 skip = std::min<Uint32>(music_->alen, static_cast<Uint32>(std::max(0, startMs)) * 44100 / 1000 * 4);
-  view = *music_;
-  view.allocated = 0;
-  view.abuf += skip;
-  view.alen -= skip;
-  if (Mix_PlayChannel(channel, &view, loopBackCount) < 0) return false;
-  owner_[slot] = id;
-  return true;
+  std::unique_ptr<Playback> playback;
+  try {
+    playback.reset(new Playback{++lastId_, VorbisStream(music_), loopBackCount < 0 ? -1 : loopBackCount,
+                                gain * static_cast<float>(std::min(1.0, 1 - pan)),
+                                gain * static_cast<float>(std::min(1.0, 1 + pan))});
+    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(sampleRate_) / 1000;
+    if (!playback->stream.seek(frame)) {
+      // Past the end: the first pass is over before it sounds; a loop starts at the beginning.
+      if (playback->loopsLeft == 0) return std::nullopt;
+      if (playback->loopsLeft > 0) --playback->loopsLeft;
+      playback->stream.rewind();
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;  // out of memory, say: the app goes on without this sound
+  }
+  const PlaybackHandle handle{playback->id};
+  {
+    SdlAudioDevice::Lock lock(*device_);
+    playbacks_.push_back(std::move(playback));
+  }
+  device_->pause(false);
+  return handle;
 }
 
 void SdlSoundPlayer::stop(PlaybackHandle handle) {
-  if (!open_ || handle.id == 0) return;
-  std::erase_if(pending_, [&](const Pending& p) { return p.id == handle.id; });
-  for (int c = 0; c < kChannels; ++c) {
-    // A channel reused by a newer playback has a new owner: the old handle cannot reach it.
-    if (owner_[static_cast<std::size_t>(c)] != handle.id) continue;
-    owner_[static_cast<std::size_t>(c)] = 0;
-    if (Mix_Playing(c)) Mix_HaltChannel(c);
+  if (!hasDevice() || handle.id == 0) return;
+  std::unique_ptr<Playback> stopped;
+  {
+    SdlAudioDevice::Lock lock(*device_);
+    // Ids are never reused: a stale handle matches nothing.
+    auto it = std::find_if(playbacks_.begin(), playbacks_.end(), [&](const auto& p) { return p->id == handle.id; });
+    if (it == playbacks_.end()) return;
+    stopped = std::move(*it);
+    playbacks_.erase(it);
+  }
+  stopped.reset();  // the decoder is freed outside the audio lock
+  reap();
+}
+
+int SdlSoundPlayer::soundingCount() const {
+  if (!hasDevice()) return 0;
+  SdlAudioDevice::Lock lock(*device_);
+  return static_cast<int>(std::count_if(playbacks_.begin(), playbacks_.end(), [](const auto& p) { return !p->ended; }));
+}
+
+void SdlSoundPlayer::reap() {
+  if (!hasDevice()) return;
+  reapPosted_ = false;
+  std::vector<std::unique_ptr<Playback>> ended;
+  bool silent = false;
+  {
+    SdlAudioDevice::Lock lock(*device_);
+    for (auto& p : playbacks_)
+      if (p->ended) ended.push_back(std::move(p));
+    std::erase(playbacks_, nullptr);
+    silent = playbacks_.empty();
+  }
+  // No mixing of silence while nothing plays.
+  if (silent) device_->pause(true);
+}
+
+void SdlSoundPlayer::fill(std::span<std::int16_t> out) {
+  const std::size_t frames = out.size() / 2;
+  if (mix_.size() < out.size()) mix_.resize(out.size());  // only if the device asks for more than it said
+  std::fill_n(mix_.begin(), out.size(), 0.f);
+  bool sounding = false, endedNow = false;
+  for (auto& p : playbacks_) {
+    if (p->ended) continue;
+    mixInto(*p, frames);
+    endedNow |= p->ended;
+    sounding |= !p->ended;
+  }
+  saturate({mix_.data(), out.size()}, out);
+  if (endedNow && !sounding && postToUi_ && !reapPosted_.exchange(true))
+    postToUi_([this, alive = std::weak_ptr<int>(alive_)] {
+      if (alive.lock()) reap();
+    });
+}
+
+void SdlSoundPlayer::mixInto(Playback& p, std::size_t frames) {
+  std::array<std::int16_t, 2 * 512> decoded;
+  std::size_t done = 0;
+  bool justRewound = false;
+  while (done < frames) {
+    const std::size_t want = std::min(frames - done, decoded.size() / 2);
+    const std::size_t got = p.stream.readStereo({decoded.data(), 2 * want});
+    if (got == 0) {
+      // The end of a pass: the next one follows in the same buffer, with no gap.
+      if (p.loopsLeft == 0 || justRewound) {
+        p.ended = true;
+        return;
+      }
+      if (p.loopsLeft > 0) --p.loopsLeft;
+      p.stream.rewind();
+      justRewound = true;
+      continue;
+    }
+    justRewound = false;
+    mixStereo({mix_.data() + 2 * done, 2 * got}, {decoded.data(), 2 * got}, p.left, p.right);
+    done += got;
   }
 }
-
-std::span<const std::int16_t> SdlSoundPlayer::trackSamples() {
-  finishDecoding();
-  if (!music_) return {};
-  return {reinterpret_cast<const std::int16_t*>(music_->abuf), music_->alen / sizeof(std::int16_t)};
-}
-
-int SdlSoundPlayer::soundingCount() const { return open_ ? Mix_Playing(-1) + static_cast<int>(pending_.size()) : 0; }
 
 }  // namespace kuis

@@ -1,62 +1,72 @@
-// Sound playback with SDL2_mixer: the track decoded once, each playback on a
-// channel of its own, gain as true amplification that saturates.
+// Sound playback on SDL's own audio device: each playback streams the track
+// through a decoder of its own, and a small mix adds them with gain and pan.
 #pragma once
 
 #include "audio/sound_player.h"
+#include "audio/vorbis_stream.h"
+#include "platform/sdl_audio_device.h"
 
-#include <SDL_mixer.h>
-
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace kuis {
 
-// Doubles (or scales) 16-bit samples with saturation; what the mixer effect runs.
-void applyGain(std::int16_t* samples, std::size_t count, float gain);
+// Adds 16-bit stereo frames to a mix, each side scaled by its own factor.
+void mixStereo(std::span<float> mix, std::span<const std::int16_t> frames, float left, float right);
+// The mix as 16-bit samples: rounded, and held at the limits instead of wrapping round.
+void saturate(std::span<const float> mix, std::span<std::int16_t> out);
 
 class SdlSoundPlayer : public SoundPlayer {
  public:
-  static constexpr int kChannels = 8;
+  static constexpr int kMaxPlaybacks = 8;
   using UiPoster = std::function<void(std::function<void()>)>;
 
-  // Opens the audio device and decodes the track on a worker, off the start-up
-  // path; `postToUi` brings the finished decode back to the UI thread. Without a
-  // device the player stays silent and starts nothing.
+  // Opens the audio device, paused until something plays. `postToUi` brings the
+  // news that a playback ended by itself back to the UI thread, which then pauses
+  // the device when nothing is left. Without a device the player stays silent.
+  // `musicOgg` must outlive the player.
   SdlSoundPlayer(std::span<const unsigned char> musicOgg, UiPoster postToUi);
   ~SdlSoundPlayer() override;
+  SdlSoundPlayer(const SdlSoundPlayer&) = delete;
+  SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
 
   std::optional<PlaybackHandle> start(const TrackInstance& track, int startMs, int loopBackCount,
                                       const PlaybackSettings& settings) override;
   void stop(PlaybackHandle handle) override;
 
-  bool hasDevice() const { return open_; }
-  // Playbacks sounding or about to (waiting for the decode); for checks and tests.
+  bool hasDevice() const { return device_ && device_->isOpen(); }
+  // Playbacks still sounding; for checks and tests.
   int soundingCount() const;
-  // The decoded track as the device plays it: 16-bit stereo at 44.1 kHz. Waits for the decode.
-  std::span<const std::int16_t> trackSamples();
-  // Waits for the decode and starts what waited for it. UI thread.
-  void finishDecoding();
+  // True while the device mixes nothing at all.
+  bool devicePaused() const { return !hasDevice() || device_->paused(); }
+  int sampleRate() const { return sampleRate_; }
 
  private:
-  struct Pending {
+  struct Playback {
     std::uint64_t id;
-    int startMs, loopBackCount;
-    PlaybackSettings settings;
+    VorbisStream stream;
+    int loopsLeft;  // negative: for ever
+    float left, right;
+    bool ended = false;
   };
-  bool play(std::uint64_t id, int startMs, int loopBackCount, const PlaybackSettings& settings);
+  void fill(std::span<std::int16_t> out);  // audio thread, device locked
+  void mixInto(Playback& playback, std::size_t frames);
+  // UI thread: drops playbacks that ended by themselves; pauses the device once none is left.
+  void reap();
 
-  bool open_ = false;
-  bool decoded_ = false;
-  std::thread decoder_;
-  Mix_Chunk* music_ = nullptr;
-  std::vector<Pending> pending_;
-  std::vector<std::uint64_t> owner_ = std::vector<std::uint64_t>(kChannels, 0);  // playback id per channel
-  std::vector<Mix_Chunk> views_ = std::vector<Mix_Chunk>(kChannels);
-  std::vector<float> gains_ = std::vector<float>(kChannels, 1.f);
+  std::span<const unsigned char> music_;
+  UiPoster postToUi_;
+  int sampleRate_ = 0;
   std::uint64_t lastId_ = 0;
+  std::vector<std::unique_ptr<Playback>> playbacks_;  // shared with the audio thread under the device lock
+  std::vector<float> mix_;                            // audio thread only
+  std::atomic<bool> reapPosted_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>();  // posted work checks it before touching the player
+  std::unique_ptr<SdlAudioDevice> device_;                // last: closes, and so stops calling fill, first
 };
 
 }  // namespace kuis

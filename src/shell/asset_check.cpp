@@ -1,5 +1,7 @@
 #include "shell/asset_check.h"
 
+#include "assets/png_picture.h"
+#include "audio/vorbis_stream.h"
 #include "shell/app.h"
 #include "shell/scene.h"
 
@@ -34,13 +36,33 @@ void checkElement(const Layout& layout, const ElementLayout& e, const std::strin
     throw AssetError(at + ": unknown placeholder {" + unknown + "}");
 }
 
+std::span<const unsigned char> asBytes(std::string_view bytes) {
+  return {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+}
+
+template <class Decode>
+void decodeOrThrow(std::string_view bytes, const std::string& fileName, Decode decode) {
+  try {
+    decode(asBytes(bytes));
+  } catch (const DecodeError& e) {
+    throw AssetError(fileName + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw AssetError(fileName + ": needs more memory than there is");
+  }
+}
+
 }  // namespace
 
 void checkMusic(std::string_view bytes, const std::string& fileName) {
-  if (bytes.empty()) throw AssetError(fileName + ": is empty");
-  // An Ogg page, whose first packet is the Vorbis identification header.
-  if (!bytes.starts_with("OggS") || bytes.substr(28, 7) != std::string_view("\x01vorbis", 7))
-    throw AssetError(fileName + ": is not an Ogg Vorbis track");
+  decodeOrThrow(bytes, fileName, [](auto b) { checkVorbis(b); });
+}
+
+void checkMusicOpens(std::string_view bytes, const std::string& fileName) {
+  decodeOrThrow(bytes, fileName, [](auto b) { VorbisStream opened(b); });
+}
+
+void checkPicture(std::string_view bytes, const std::string& fileName) {
+  decodeOrThrow(bytes, fileName, [](auto b) { checkPng(b); });
 }
 
 LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJson,

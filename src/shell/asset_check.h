@@ -20,7 +20,11 @@ LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJ
                         const std::function<bool(std::string_view image)>& imageExists,
                         std::string layoutName = "layout.json", std::string questionsName = "questions.json");
 
-// Throws AssetError unless `bytes` start an Ogg Vorbis stream.
+// Throws AssetError naming the file unless every sample of the track decodes.
 void checkMusic(std::string_view bytes, const std::string& fileName);
+// Only the track's headers: what the app checks at start, since the build decoded it all.
+void checkMusicOpens(std::string_view bytes, const std::string& fileName);
+// Throws AssetError naming the file unless every pixel of the PNG decodes.
+void checkPicture(std::string_view bytes, const std::string& fileName);
 
 }  // namespace kuis

@@ -1,18 +1,56 @@
-// The sound as the device gets it, through SDL's disk audio driver.
+// The sound as the device gets it, through SDL's disk audio driver: the real
+// track, streamed and mixed, compared sample by sample with a plain decode of it.
+#include "assets/embedded_assets.h"
 #include "e2e_fixture.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
 namespace kuis::testing {
 namespace {
 
-constexpr std::size_t kBytesPerSecond = 44100 * 4;
+constexpr std::size_t kRate = 44100;
+constexpr std::size_t kBytesPerSecond = kRate * 4;
+
+std::span<const unsigned char> musicBytes() { return *assets::find("music_bg.ogg"); }
+
+// The whole track as 16-bit stereo, decoded in one go.
+const std::vector<std::int16_t>& track() {
+  static const std::vector<std::int16_t> samples = [] {
+    VorbisStream stream(musicBytes());
+    std::vector<std::int16_t> all(stream.lengthInFrames() * 2);
+    all.resize(stream.readStereo(all) * 2);
+    return all;
+  }();
+  return samples;
+}
+
+std::int16_t scaled(std::int16_t s, double factor) {
+  return static_cast<std::int16_t>(std::clamp(std::round(s * factor), -32768.0, 32767.0));
+}
+
+// Track frames [from, to) as a playback with these side factors would sound.
+std::vector<std::int16_t> expected(std::size_t fromFrame, std::size_t toFrame, double left, double right) {
+  std::vector<std::int16_t> out;
+  for (std::size_t f = fromFrame; f < toFrame; ++f) {
+    out.push_back(scaled(track()[2 * f], left));
+    out.push_back(scaled(track()[2 * f + 1], right));
+  }
+  return out;
+}
+
+std::size_t firstSound(std::span<const std::int16_t> s, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (s[i] != 0) return i;
+  return s.size();
+}
 
 class AudioE2E : public E2E {
  protected:
@@ -33,7 +71,7 @@ class AudioE2E : public E2E {
     return ec ? 0 : static_cast<std::size_t>(size);
   }
   void waitFor(std::size_t bytes) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (written() < bytes && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_GE(written(), bytes);
@@ -46,30 +84,21 @@ class AudioE2E : public E2E {
     samples.resize(static_cast<std::size_t>(in.gcount()) / 2);
     return samples;
   }
-  static std::size_t firstSound(const std::vector<std::int16_t>& s, std::size_t from) {
-    for (std::size_t i = from; i < s.size(); ++i)
-      if (s[i] != 0) return i;
-    return s.size();
-  }
-  // Checks that `out` from `at` is the track from its beginning, doubled.
-  static void expectDoubledTrackAt(const std::vector<std::int16_t>& out, std::size_t firstNonZero,
-                                   std::span<const std::int16_t> track, std::size_t count) {
-    std::size_t trackStart = 0;
-    while (trackStart < track.size() && track[trackStart] == 0) ++trackStart;
-    ASSERT_GE(firstNonZero, trackStart);
-    const std::size_t at = firstNonZero - trackStart;
+
+  // `want` appears in `out` at `firstNonZero`, lined up by their first sounding samples.
+  static void expectSoundAt(const std::vector<std::int16_t>& out, std::size_t firstNonZero,
+                            const std::vector<std::int16_t>& want) {
+    const std::size_t wantStart = firstSound(want);
+    ASSERT_LT(wantStart, want.size()) << "the expected sound is silence";
+    ASSERT_GE(firstNonZero, wantStart);
+    const std::size_t at = firstNonZero - wantStart;
     ASSERT_EQ(at % 2, 0u) << "frames stay aligned: left and right not swapped";
-    ASSERT_LE(at + count, out.size());
-    double outEnergy = 0, trackEnergy = 0;
+    ASSERT_LE(at + want.size(), out.size());
     int mismatches = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const int expected = std::clamp(2 * static_cast<int>(track[i]), -32768, 32767);
-      if (std::abs(out[at + i] - expected) > 1) ++mismatches;
-      outEnergy += static_cast<double>(out[at + i]) * out[at + i];
-      trackEnergy += static_cast<double>(track[i]) * track[i];
-    }
-    EXPECT_EQ(mismatches, 0);
-    EXPECT_NEAR(std::sqrt(outEnergy / trackEnergy), 2.0, 0.01) << "level ratio";
+    std::size_t firstMismatch = want.size();
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (std::abs(out[at + i] - want[i]) > 1 && mismatches++ == 0) firstMismatch = i;
+    EXPECT_EQ(mismatches, 0) << "first at sample " << firstMismatch << " of " << want.size();
   }
 
   std::filesystem::path file_;
@@ -79,22 +108,30 @@ TEST_F(AudioE2E, TheMusicPlaysFromItsBeginningAtTwiceItsLevel) {
   auto app = open();
   ASSERT_TRUE(app->sound().hasDevice());
   EXPECT_EQ(app->sound().soundingCount(), 1);
-  const std::size_t from = written();
-  const auto track = app->sound().trackSamples();  // the music starts once decoded
-  waitFor(from + 3 * kBytesPerSecond);
+  EXPECT_FALSE(app->sound().devicePaused());
+  waitFor(written() + 3 * kBytesPerSecond);
   const auto out = output();
-  expectDoubledTrackAt(out, firstSound(out, 0), track, 2 * 44100 * 2);
+  const auto want = expected(0, 2 * kRate, 2, 2);
+  expectSoundAt(out, firstSound(out), want);
+  double outEnergy = 0, trackEnergy = 0;
+  const std::size_t at = firstSound(out) - firstSound(want);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    outEnergy += static_cast<double>(out[at + i]) * out[at + i];
+    trackEnergy += static_cast<double>(track()[i]) * track()[i];
+  }
+  EXPECT_NEAR(std::sqrt(outEnergy / trackEnergy), 2.0, 0.01) << "level ratio";
 }
 
 TEST_F(AudioE2E, SilenceFollowsAStopAndANewStartBeginsAtTheBeginning) {
   auto app = open();
-  app->sound().trackSamples();
   waitFor(written() + kBytesPerSecond);
   clickControl(*app, "music", "stopButton");
   ASSERT_EQ(app->app().music().sequence().shownScreen(), 2);
+  EXPECT_TRUE(app->sound().devicePaused()) << "nothing plays: nothing is mixed";
   const std::size_t stoppedAt = written();
   waitFor(stoppedAt + 2 * kBytesPerSecond);
   clickControl(*app, "music", "startButton");
+  EXPECT_FALSE(app->sound().devicePaused());
   const std::size_t startedAt = written();
   waitFor(startedAt + 3 * kBytesPerSecond);
 
@@ -107,36 +144,157 @@ TEST_F(AudioE2E, SilenceFollowsAStopAndANewStartBeginsAtTheBeginning) {
       << "no sound between stop and start; stopped at " << stoppedAt / 2 << ", started at " << startedAt / 2;
   const std::size_t resumed = firstSound(out, quietFrom);
   ASSERT_LT(resumed, out.size());
-  expectDoubledTrackAt(out, resumed, app->sound().trackSamples(), 44100 * 2);
+  expectSoundAt(out, resumed, expected(0, kRate, 2, 2));
 }
 
-TEST_F(AudioE2E, AStaleHandleCannotStopANewerPlaybackOnTheSameChannel) {
-  auto app = open();
-  clickControl(*app, "music", "stopButton");
-  SdlSoundPlayer& player = app->sound();
-  ASSERT_FALSE(player.trackSamples().empty());  // the decode is done
-  ASSERT_EQ(player.soundingCount(), 0);
+// One player of the built-in track on its own, with the work it posts to the UI kept here.
+class PlayerE2E : public AudioE2E {
+ protected:
+  void SetUp() override {
+    AudioE2E::SetUp();
+    player_ = std::make_unique<SdlSoundPlayer>(musicBytes(), [this](std::function<void()> task) {
+      std::lock_guard lock(postedMutex_);
+      posted_.push_back(std::move(task));
+    });
+    ASSERT_TRUE(player_->hasDevice());
+    ASSERT_EQ(player_->sampleRate(), static_cast<int>(kRate));
+  }
+  void TearDown() override {
+    player_.reset();
+    AudioE2E::TearDown();
+  }
+  void runPosted() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(postedMutex_);
+      tasks.swap(posted_);
+    }
+    for (auto& t : tasks) t();
+  }
+  // Waits until no playback sounds, then runs what the player posted.
+  void waitUntilSilent() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (player_->soundingCount() > 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(player_->soundingCount(), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (player_->devicePaused() == false && std::chrono::steady_clock::now() < until) {
+      runPosted();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  std::unique_ptr<SdlSoundPlayer> player_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
+TEST_F(PlayerE2E, GainPanAndStartPositionShapeTheSamples) {
+  const std::size_t second = kRate;
+  struct Case {
+    std::string name;
+    int startMs;
+    PlaybackSettings settings;
+    double left, right;
+    std::size_t fromFrame;
+  } cases[] = {
+      {"the track's own level", 0, {1, 0}, 1, 1, 0},
+      {"from 1.5 s on", 1500, {1, 0}, 1, 1, second * 3 / 2},
+      {"four times: loud parts held at the limits", 10000, {4, 0}, 4, 4, 10 * second},
+      {"full right", 2000, {1, 1}, 0, 1, 2 * second},
+      {"half left", 2000, {2, -0.5}, 2, 1, 2 * second},
+      {"pan beyond the edge is the edge", 2000, {1, -3}, 1, 0, 2 * second},
+      {"no negative gain", 2000, {-1, 0}, 0, 0, 2 * second},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto handle = player_->start({"music_bg"}, c.startMs, 0, c.settings);
+    ASSERT_TRUE(handle);
+    const std::size_t from = written();
+    waitFor(from + kBytesPerSecond * 3 / 2);
+    player_->stop(*handle);
+    const auto out = output();
+    const auto want = expected(c.fromFrame, c.fromFrame + second, c.left, c.right);
+    if (firstSound(want) == want.size()) {
+      EXPECT_EQ(firstSound(out, from / 2), out.size()) << "silence";
+    } else {
+      expectSoundAt(out, firstSound(out, from / 2), want);
+    }
+    waitFor(written() + kBytesPerSecond / 2);  // the stopped one's last buffers are out
+  }
+  bool clipped = false;
+  for (std::size_t i = 20 * second; i < 22 * second && !clipped; ++i) clipped = std::abs(track()[i] * 4) > 32767;
+  EXPECT_TRUE(clipped) << "the four-times case reaches the limits";
+}
+
+TEST_F(PlayerE2E, TheLoopIsSeamlessAndCountsItsPasses) {
+  const std::size_t frames = track().size() / 2;
+  // Half a second before the end, two passes back to the start: three passes in all.
+  const std::size_t startFrame = frames - kRate / 2;
+  ASSERT_TRUE(player_->start({"music_bg"}, static_cast<int>(startFrame * 1000 / kRate), 2, {1, 0}));
+  waitUntilSilent();
+  EXPECT_TRUE(player_->devicePaused()) << "the device rests once the last pass ended";
+  const auto out = output();
+  std::vector<std::int16_t> want = expected(startFrame, frames, 1, 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto whole = expected(0, frames, 1, 1);
+    want.insert(want.end(), whole.begin(), whole.end());
+  }
+  const std::size_t at = firstSound(out);
+  expectSoundAt(out, at, want);
+  // Then silence: no fourth pass.
+  const std::size_t after = at - firstSound(want) + want.size();
+  EXPECT_EQ(firstSound(out, after), out.size()) << "sound again at " << firstSound(out, after);
+}
+
+TEST_F(PlayerE2E, EachStartHasItsOwnHandleAndAStaleOneStopsNothing) {
+  EXPECT_TRUE(player_->devicePaused()) << "nothing plays yet";
   // A playback that ends by itself after 50 ms of sound.
-  const auto shortOne = player.start({"music_bg"}, 31950, 0, {2, 0});
+  const auto shortOne = player_->start({"music_bg"}, 31950, 0, {2, 0});
   ASSERT_TRUE(shortOne);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (player.soundingCount() > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(player.soundingCount(), 0);
-  const auto newer = player.start({"music_bg"}, 0, 9999, {2, 0});
-  ASSERT_TRUE(newer);
-  player.stop(*shortOne);
-  EXPECT_EQ(player.soundingCount(), 1) << "the newer playback still sounds";
-  player.stop(*newer);
-  EXPECT_EQ(player.soundingCount(), 0);
-  player.stop(*newer);  // stopping again is harmless
+  waitUntilSilent();
+  EXPECT_TRUE(player_->devicePaused());
+  const auto newer = player_->start({"music_bg"}, 0, 9999, {2, 0});
+  const auto beside = player_->start({"music_bg"}, 0, -1, {1, 0});
+  ASSERT_TRUE(newer && beside);
+  EXPECT_NE(*newer, *shortOne);
+  EXPECT_NE(*newer, *beside);
+  player_->stop(*shortOne);
+  EXPECT_EQ(player_->soundingCount(), 2) << "the stale handle stopped nothing";
+  player_->stop(*newer);
+  EXPECT_EQ(player_->soundingCount(), 1) << "only the named playback stopped";
+  EXPECT_FALSE(player_->devicePaused());
+  player_->stop(*beside);
+  EXPECT_EQ(player_->soundingCount(), 0);
+  EXPECT_TRUE(player_->devicePaused());
+  player_->stop(*beside);  // stopping again is harmless
+  EXPECT_FALSE(player_->start({"another_track"}, 0, 0, {1, 0})) << "no such track";
+  EXPECT_FALSE(player_->start({"music_bg"}, 40000, 0, {1, 0})) << "past the end with no loop: nothing to play";
 }
 
-TEST(GainTest, DoublesAndSaturatesWithoutWrapping) {
-  std::int16_t samples[] = {0, 1, -1, 1000, -1000, 16383, 16384, -16384, -16385, 32767, -32768};
-  applyGain(samples, std::size(samples), 2.f);
-  const std::int16_t expected[] = {0, 2, -2, 2000, -2000, 32766, 32767, -32768, -32768, 32767, -32768};
-  EXPECT_TRUE(std::equal(std::begin(samples), std::end(samples), std::begin(expected)));
+TEST(NoAudioDevice, ThePlayerIsSilentAndUsable) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SdlSoundPlayer player(musicBytes(), nullptr);
+  EXPECT_FALSE(player.hasDevice());
+  EXPECT_FALSE(player.start({"music_bg"}, 0, 9999, {2, 0}));
+  player.stop(PlaybackHandle{1});
+  EXPECT_EQ(player.soundingCount(), 0);
+  EXPECT_TRUE(player.devicePaused());
+}
+
+TEST(MixTest, AddsScalesAndSaturatesWithoutWrapping) {
+  const std::int16_t in[] = {0, 1, -1, 1000, -1000, 16383, 16384, -16384, -16385, 32767, -32768, 0};
+  const std::int16_t doubled[] = {0, 2, -2, 2000, -2000, 32766, 32767, -32768, -32768, 32767, -32768, 0};
+  std::vector<float> mix(std::size(in), 0.f);
+  mixStereo(mix, in, 2.f, 2.f);
+  std::vector<std::int16_t> out(std::size(in));
+  saturate(mix, out);
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), std::begin(doubled)));
+  // A second source on top: the sum saturates once, at the end.
+  mixStereo(mix, in, -1.f, 0.f);
+  saturate(mix, out);
+  const std::int16_t sum[] = {0, 2, -1, 2000, -1000, 32766, 16384, -32768, -16385, 32767, -32768, 0};
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), std::begin(sum)));
 }
 
 }  // namespace

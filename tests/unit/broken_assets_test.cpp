@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 
 namespace kuis {
@@ -47,6 +48,23 @@ class BrokenAssetsTest : public ::testing::Test {
     text.replace(pos, from.size(), to);
     std::ofstream(dir / file, std::ios::binary) << text;
   }
+  // Keeps the first `size` bytes of a file.
+  void cut(const std::string& file, std::uintmax_t size) { fs::resize_file(dir / file, size); }
+  void randomBytes(const std::string& file, std::size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes) b = static_cast<char>(random());
+    std::ofstream(dir / file, std::ios::binary) << bytes;
+  }
+  // A PNG whose header claims another size; the header's checksum no longer matters to the decoder.
+  void patchPngSize(const std::string& file, std::uint32_t w, std::uint32_t h) {
+    std::string bytes = testing::readAsset(file);
+    for (int i = 0; i < 4; ++i) {
+      bytes[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+      bytes[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+    }
+    std::ofstream(dir / file, std::ios::binary) << bytes;
+  }
   fs::path dir;
 };
 
@@ -74,6 +92,22 @@ TEST_F(BrokenAssetsTest, EachBreakageIsNamed) {
       {"unreadable music", [](auto& t) { std::ofstream(t.dir / "music_bg.ogg", std::ios::binary) << "RIFF not a track"; },
        "music_bg.ogg: is not an Ogg Vorbis track"},
       {"no music", [](auto& t) { fs::remove(t.dir / "music_bg.ogg"); }, "music_bg.ogg: cannot be read"},
+      {"empty music", [](auto& t) { t.cut("music_bg.ogg", 0); }, "music_bg.ogg: is empty"},
+      {"music shorter than one page header", [](auto& t) { t.cut("music_bg.ogg", 27); }, "music_bg.ogg: is cut short"},
+      {"music cut to its first bytes", [](auto& t) { t.cut("music_bg.ogg", 40); }, "music_bg.ogg: is not an Ogg Vorbis track"},
+      {"music cut to 4 KB", [](auto& t) { t.cut("music_bg.ogg", 4096); }, "music_bg.ogg: is a damaged Ogg Vorbis track"},
+      {"music cut in half", [](auto& t) { t.cut("music_bg.ogg", 200000); }, "music_bg.ogg: is cut short"},
+      {"music without its last bytes", [](auto& t) { t.cut("music_bg.ogg", fs::file_size(t.dir / "music_bg.ogg") - 10); },
+       "music_bg.ogg: is cut short"},
+      {"random bytes as a picture", [](auto& t) { t.randomBytes("images/quit.png", 3000); },
+       "images/quit.png: is not a PNG picture"},
+      {"empty picture", [](auto& t) { t.cut("images/quit.png", 0); }, "images/quit.png: is empty"},
+      {"picture cut in half", [](auto& t) { t.cut("images/title_emblem.png", 13000); },
+       "images/title_emblem.png: is a damaged PNG picture"},
+      {"picture too large to take", [](auto& t) { t.patchPngSize("images/marker.png", 100000, 100000); },
+       "images/marker.png: is larger than 4096 pixels on a side"},
+      {"unused picture broken too", [](auto& t) { t.randomBytes("images/spare.png", 100); },
+       "images/spare.png: is not a PNG picture"},
       {"malformed layout", [](auto& t) { std::ofstream(t.dir / "layout.json") << "{\"canvas\": "; }, "layout.json: not valid JSON"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,45 @@
+#include "platform/sdl_audio_device.h"
+
+namespace kuis {
+
+SdlAudioDevice::SdlAudioDevice(int sampleRate, Fill fill) : fill_(std::move(fill)) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  subsystem_ = true;
+  SDL_AudioSpec want{};
+  want.freq = sampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudioDevice::callback;
+  want.userdata = this;
+  SDL_AudioSpec got{};
+  // No changes allowed: SDL converts to whatever the hardware takes, so `fill` always gets this format.
+  id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  frames_ = id_ ? got.samples : 0;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+  if (id_) SDL_CloseAudioDevice(id_);  // joins the audio thread: no fill runs after this
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::pause(bool paused) {
+  if (id_) SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+}
+
+bool SdlAudioDevice::paused() const { return !id_ || SDL_GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING; }
+
+void SdlAudioDevice::callback(void* self, Uint8* stream, int len) {
+  auto* device = static_cast<SdlAudioDevice*>(self);
+  device->fill_({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / sizeof(std::int16_t)});
+}
+
+SdlAudioDevice::Lock::Lock(const SdlAudioDevice& device) : id_(device.id_) {
+  if (id_) SDL_LockAudioDevice(id_);
+}
+
+SdlAudioDevice::Lock::~Lock() {
+  if (id_) SDL_UnlockAudioDevice(id_);
+}
+
+}  // namespace kuis

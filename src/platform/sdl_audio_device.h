@@ -1,0 +1,51 @@
+// SDL's audio subsystem and one open output device, owned: closing it stops and
+// joins the audio thread before the subsystem goes, on every path out.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace kuis {
+
+class SdlAudioDevice {
+ public:
+  // Called on the audio thread with the device locked: fill every sample.
+  using Fill = std::function<void(std::span<std::int16_t> stereo)>;
+
+  // 16-bit stereo at `sampleRate`; SDL converts for the hardware. Opens paused.
+  // Without a usable device, isOpen() is false and nothing else happens.
+  SdlAudioDevice(int sampleRate, Fill fill);
+  ~SdlAudioDevice();
+  SdlAudioDevice(const SdlAudioDevice&) = delete;
+  SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+  bool isOpen() const { return id_ != 0; }
+  int framesPerBuffer() const { return frames_; }
+  void pause(bool paused);
+  bool paused() const;
+
+  // Holds the audio thread out of `fill` while alive.
+  class Lock {
+   public:
+    explicit Lock(const SdlAudioDevice& device);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    SDL_AudioDeviceID id_;
+  };
+
+ private:
+  static void callback(void* self, Uint8* stream, int len);
+
+  Fill fill_;
+  bool subsystem_ = false;
+  SDL_AudioDeviceID id_ = 0;
+  int frames_ = 0;
+};
+
+}  // namespace kuis
