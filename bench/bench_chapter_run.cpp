@@ -97,7 +97,7 @@ bool playChapter(kuis::SdlApp& app, int chapter, int dwellMs, bool& interstitial
     click(app, "quiz", kuis::nextControlName(q));
   }
   const bool ok = app.app().quiz()->sequence().shownScreen() == kuis::ChapterQuiz::kResultScreen &&
-                  app.app().quiz()->nilai() == 100;
+                  app.app().quiz()->score() == 100;
   interstitial = false;
   for (int waited = 0; waited < 4000 && !interstitial; waited += 10) {
     dwell(app, 10);

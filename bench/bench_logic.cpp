@@ -81,7 +81,7 @@ void attempts(benchmark::State& state) {
       tap("quiz", kuis::optionControlName(letter, q));
       tap("quiz", kuis::nextControlName(q));
     }
-    score = rig.app.quiz()->nilai();
+    score = rig.app.quiz()->score();
     if (!tap("quiz", "ulangi")) {
       state.SkipWithError("the retry was not taken");
       break;

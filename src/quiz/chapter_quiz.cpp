@@ -28,13 +28,13 @@ void ChapterQuiz::enterQuestion(int q) {
   ads_.requestBanner();
   for (OptionLetter letter : kOptionLetters) sequence_.element(markerName(letter)).hide();
   sequence_.element("hasiltext").setText("....");
-  if (q == 1) {
+  if (q == kFirstQuestion) {
     // A new attempt: its points show from the start, never the last attempt's count.
-    poin_ = 0;
-    sequence_.element("pointext").setText(std::to_string(poin_));
-    hasil_.clear();
+    points_ = 0;
+    sequence_.element("pointext").setText(std::to_string(points_));
+    verdict_.clear();
   }
-  sequence_.subscribe(nextControlName(q), nextHandlerName(q), [this] { next(); });
+  sequence_.subscribe(nextControlName(q), nextHandlerName(q), [this] { nextQuestion(); });
   for (OptionLetter letter : kOptionLetters)
     sequence_.subscribe(optionControlName(letter, q), answerHandlerName(letter, q),
                         [this, letter, q] { answer(letter, q); });
@@ -44,18 +44,18 @@ void ChapterQuiz::answer(OptionLetter letter, int q) {
   for (OptionLetter marker : kOptionLetters) sequence_.element(markerName(marker)).setVisible(marker == letter);
   sequence_.element(nextControlName(q)).show();
   const bool correct = letter == set_.correctOption(q);
-  hasil_ = correct ? "Benar" : "Salah";
-  if (correct) ++poin_;
-  sequence_.element("pointext").setText(std::to_string(poin_));
-  sequence_.element("hasiltext").setText(hasil_);
+  verdict_ = correct ? "Benar" : "Salah";
+  if (correct) ++points_;
+  sequence_.element("pointext").setText(std::to_string(points_));
+  sequence_.element("hasiltext").setText(verdict_);
   for (OptionLetter option : kOptionLetters) sequence_.element(optionControlName(option, q)).hide();
 }
 
 void ChapterQuiz::enterResult() {
   ads_.requestInterstitial(interstitial_);
-  nilai_ = poin_ * 10;
-  sequence_.element("nilaikamu").setText(std::to_string(nilai_));
-  sequence_.subscribe("ulangi", "ke_ulangi", [this] { keUlangi(); });
+  score_ = points_ * 10;
+  sequence_.element("nilaikamu").setText(std::to_string(score_));
+  sequence_.subscribe("ulangi", "ke_ulangi", [this] { retry(); });
 }
 
 }  // namespace kuis

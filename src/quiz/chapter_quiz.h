@@ -11,6 +11,8 @@ namespace kuis {
 
 class ChapterQuiz {
  public:
+  // Question screen q is screen q, from kFirstQuestion to kQuestionsPerSet; then the result.
+  static constexpr int kFirstQuestion = 1;
   static constexpr int kResultScreen = kQuestionsPerSet + 1;
 
   // Throws AssetError when the layout lacks an element the quiz uses.
@@ -19,30 +21,31 @@ class ChapterQuiz {
   ChapterQuiz(const ChapterQuiz&) = delete;
   ChapterQuiz& operator=(const ChapterQuiz&) = delete;
 
-  void show() { sequence_.goTo(1); }
+  void show() { sequence_.goTo(kFirstQuestion); }
 
   ScreenSequence& sequence() { return sequence_; }
   const QuestionSet& questionSet() const { return set_; }
-  int poin() const { return poin_; }
-  const std::string& hasil() const { return hasil_; }
-  int nilai() const { return nilai_; }
+  int points() const { return points_; }                     // poin
+  const std::string& verdict() const { return verdict_; }    // hasil: "Benar", "Salah" or empty
+  int score() const { return score_; }                       // nilai: ten per point
+
   const InterstitialSlot& interstitialSlot() const { return interstitial_; }
 
  private:
   void requireLayout() const;
-  void enterQuestion(int question);
-  void answer(OptionLetter letter, int question);
-  void next() { sequence_.advance(); }
-  void enterResult();
-  void keUlangi() { sequence_.goTo(1); }
+  void enterQuestion(int question);                // entry actions of a question screen
+  void answer(OptionLetter letter, int question);  // ke_a .. ke_d9, on the option controls
+  void nextQuestion() { sequence_.advance(); }     // selanjutnya .. selanjutnya9, on the next controls
+  void enterResult();                              // entry actions of the result screen
+  void retry() { sequence_.goTo(kFirstQuestion); }  // ke_ulangi, on ulangi
 
   ScreenSequence sequence_;
   const QuestionSet& set_;
   AdPlacement& ads_;
   InterstitialSlot interstitial_;
-  int poin_ = 0;
-  std::string hasil_;
-  int nilai_ = 0;
+  int points_ = 0;
+  std::string verdict_;
+  int score_ = 0;
 };
 
 }  // namespace kuis

@@ -1,15 +1,14 @@
 #include "quiz/question_texts.h"
 
 #include "quiz/question_rules.h"
+#include "shell/json_reader.h"
 #include "shell/layout.h"
-
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 
 namespace kuis {
 
-using nlohmann::json;
+using json = JsonReader::json;
 
 const ChapterText& QuestionTexts::chapter(int number) const {
   if (number < 1 || number > static_cast<int>(chapters_.size()))
@@ -18,23 +17,12 @@ const ChapterText& QuestionTexts::chapter(int number) const {
 }
 
 QuestionTexts parseQuestionTexts(std::string_view jsonText, const std::string& fileName) {
-  auto fail = [&](const std::string& where, const std::string& what) -> void {
-    throw AssetError(fileName + ": " + where + (where.empty() ? "" : ": ") + what);
-  };
+  const JsonReader reader(fileName);
+  auto fail = [&](const std::string& where, const std::string& what) { reader.fail(where, what); };
   auto text = [&](const json& obj, const char* key, const std::string& where) {
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_string()) fail(where, std::string("needs the text '") + key + "'");
-    auto value = it->get<std::string>();
-    if (value.empty()) fail(where, std::string("'") + key + "' is empty");
-    return value;
+    return reader.nonEmptyText(obj, key, where);
   };
-
-  json doc;
-  try {
-    doc = json::parse(jsonText);
-  } catch (const json::exception& e) {
-    fail("", std::string("not valid JSON (") + e.what() + ")");
-  }
+  const json doc = reader.parse(jsonText);
   if (!doc.is_object() || !doc.contains("chapters") || !doc["chapters"].is_array())
     fail("", "needs a list 'chapters'");
   const auto& chapters = doc["chapters"];

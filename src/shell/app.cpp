@@ -54,14 +54,14 @@ void App::start() {
   music_.show();
 }
 
-void App::chapterShown(int chapter) {
+void App::chapterArrived(int chapter) {
   quiz_ = std::make_unique<ChapterQuiz>(layout_, questionSet(chapter), ads_, &changes_);
   quiz_->show();
 }
 
 void App::chapterLeft(int) { quiz_.reset(); }
 
-int App::chapterShown() const {
+int App::shownChapter() const {
   return MainSequence::chapterOn(main_.sequence().shownScreen());
 }
 

@@ -36,7 +36,7 @@ class App : private ChapterHost {
   ScreenSequence* sequenceNamed(std::string_view name);
 
   // The chapter on show, 0 on the title screen and the menu.
-  int chapterShown() const;
+  int shownChapter() const;
 
   bool tap(std::string_view sequence, std::string_view control);
 
@@ -44,8 +44,8 @@ class App : private ChapterHost {
   ChangeTracker& changes() { return changes_; }
 
  private:
-  void chapterShown(int chapter) override;
-  void chapterLeft(int chapter) override;
+  void chapterArrived(int chapter) override;  // a new quiz for the chapter, shown
+  void chapterLeft(int chapter) override;     // the quiz and its attempt dropped
 
   const Layout& layout_;
   ChangeTracker changes_;

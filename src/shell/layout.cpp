@@ -1,6 +1,6 @@
 #include "shell/layout.h"
 
-#include <nlohmann/json.hpp>
+#include "shell/json_reader.h"
 
 #include <algorithm>
 #include <iterator>
@@ -27,44 +27,10 @@ bool needsName(ElementKind kind) {
   return kind == ElementKind::Control || kind == ElementKind::Text || kind == ElementKind::Marker;
 }
 
-// Carries where in the file we are, so every message can say it.
-class Reader {
+// The shared JSON reading, plus the layout's colours.
+class Reader : public JsonReader {
  public:
-  explicit Reader(std::string fileName) : file_(std::move(fileName)) {}
-
-  [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-    throw AssetError(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
-  }
-
-  const json& member(const json& obj, std::string_view key, const std::string& where) const {
-    auto it = obj.find(key);
-    if (it == obj.end()) fail(where, "missing field '" + std::string(key) + "'");
-    return *it;
-  }
-
-  void onlyKeys(const json& obj, std::initializer_list<std::string_view> allowed, const std::string& where) const {
-    if (!obj.is_object()) fail(where, "expected an object");
-    for (const auto& [key, value] : obj.items()) {
-      bool known = false;
-      for (auto a : allowed) known = known || key == a;
-      if (!known) fail(where, "unknown field '" + key + "'");
-    }
-  }
-
-  std::string text(const json& v, const std::string& where, std::string_view field) const {
-    if (!v.is_string()) fail(where, "field '" + std::string(field) + "' must be text");
-    return v.get<std::string>();
-  }
-
-  float number(const json& v, const std::string& where, std::string_view field) const {
-    if (!v.is_number()) fail(where, "field '" + std::string(field) + "' must be a number");
-    return v.get<float>();
-  }
-
-  bool flag(const json& v, const std::string& where, std::string_view field) const {
-    if (!v.is_boolean()) fail(where, "field '" + std::string(field) + "' must be true or false");
-    return v.get<bool>();
-  }
+  using JsonReader::JsonReader;
 
   Colour colour(const json& v, const std::string& where, std::string_view field) const {
     try {
@@ -73,11 +39,6 @@ class Reader {
       fail(where, "field '" + std::string(field) + "' must be a colour like \"#1E5AA8\"");
     }
   }
-
-  const std::string& file() const { return file_; }
-
- private:
-  std::string file_;
 };
 
 Style readStyle(const Reader& r, const json& j, const std::string& where) {
@@ -365,12 +326,7 @@ const Style& Layout::style(std::string_view name) const {
 
 Layout parseLayout(std::string_view jsonText, std::string fileName) {
   Reader r(fileName);
-  json doc;
-  try {
-    doc = json::parse(jsonText);
-  } catch (const json::exception& e) {
-    r.fail("", std::string("not valid JSON (") + e.what() + ")");
-  }
+  const json doc = r.parse(jsonText);
   r.onlyKeys(doc, {"canvas", "styles", "prototypes", "root", "sequences"}, "");
 
   Layout layout;

@@ -19,17 +19,17 @@ MainSequence::MainSequence(const Layout& layout, AdPlacement& ads, ChapterHost& 
   }
 
   sequence_.onArrival(kTitleScreen, [this] { ads_.requestBanner(); });
-  sequence_.onArrival(kTitleScreen, [this] { sequence_.subscribe("masuk_btn", "masuk", [this] { masuk(); }); });
+  sequence_.onArrival(kTitleScreen, [this] { sequence_.subscribe("masuk_btn", "masuk", [this] { openMenu(); }); });
 
   sequence_.onArrival(kMenuScreen, [this] { ads_.requestBanner(); });
   sequence_.onArrival(kMenuScreen, [this] {
     for (int k = 1; k <= kChapterCount; ++k)
-      sequence_.subscribe(chapterControl(k), chapterHandler(k), [this, k] { chapter(k); });
+      sequence_.subscribe(chapterControl(k), chapterHandler(k), [this, k] { openChapter(k); });
   });
 
   for (int k = 1; k <= kChapterCount; ++k) {
-    sequence_.onArrival(chapterScreen(k), [this] { sequence_.subscribe("menu_btn", "menu", [this] { menu(); }); });
-    sequence_.onArrival(chapterScreen(k), [&host, k] { host.chapterShown(k); });
+    sequence_.onArrival(chapterScreen(k), [this] { sequence_.subscribe("menu_btn", "menu", [this] { backToMenu(); }); });
+    sequence_.onArrival(chapterScreen(k), [&host, k] { host.chapterArrived(k); });
     sequence_.onDeparture(chapterScreen(k), [&host, k] { host.chapterLeft(k); });
   }
 }

@@ -10,7 +10,7 @@ namespace kuis {
 class ChapterHost {
  public:
   virtual ~ChapterHost() = default;
-  virtual void chapterShown(int chapter) = 0;
+  virtual void chapterArrived(int chapter) = 0;
   virtual void chapterLeft(int chapter) = 0;
 };
 
@@ -31,9 +31,9 @@ class MainSequence {
   const ScreenSequence& sequence() const { return sequence_; }
 
  private:
-  void masuk() { sequence_.goTo(kMenuScreen); }
-  void chapter(int k) { sequence_.goTo(chapterScreen(k)); }
-  void menu() { sequence_.goTo(kMenuScreen); }
+  void openMenu() { sequence_.goTo(kMenuScreen); }              // masuk, on masuk_btn
+  void openChapter(int k) { sequence_.goTo(chapterScreen(k)); }  // chapter1 .. chapter12, on chapterK_btn
+  void backToMenu() { sequence_.goTo(kMenuScreen); }            // menu, on menu_btn
 
   ScreenSequence sequence_;
   AdPlacement& ads_;

@@ -63,7 +63,7 @@ class SceneBuilder {
  public:
   SceneBuilder(App& app, const QuestionTexts& texts) : app_(app) {
     context_.texts = &texts;
-    context_.chapter = app.chapterShown();
+    context_.chapter = app.shownChapter();
     if (ChapterQuiz* quiz = app.quiz(); quiz && quiz->sequence().shownScreen() <= kQuestionsPerSet)
       context_.question = quiz->sequence().shownScreen();
   }

@@ -53,7 +53,7 @@ TEST_F(E2E, ATapOnAHiddenControlDoesNothing) {
   ASSERT_EQ(quiz.element("hasiltext").text(), "Salah");
   click(*app, optionA);  // where the hidden option a was
   EXPECT_EQ(quiz.element("hasiltext").text(), "Salah");
-  EXPECT_EQ(app->app().quiz()->poin(), 0);
+  EXPECT_EQ(app->app().quiz()->points(), 0);
   EXPECT_TRUE(quiz.element("cek_c").visible());
   EXPECT_FALSE(quiz.element("cek_a").visible());
 }

@@ -105,13 +105,13 @@ class Soak : public E2E {
       const int screen = quiz->sequence().shownScreen();
       ASSERT_GE(screen, 1);
       ASSERT_LE(screen, ChapterQuiz::kResultScreen);
-      ASSERT_GE(quiz->poin(), 0);
-      ASSERT_LE(quiz->poin(), screen <= kQuestionsPerSet ? screen : kQuestionsPerSet);
+      ASSERT_GE(quiz->points(), 0);
+      ASSERT_LE(quiz->points(), screen <= kQuestionsPerSet ? screen : kQuestionsPerSet);
       if (screen == ChapterQuiz::kResultScreen) {
-        ASSERT_EQ(quiz->nilai(), 10 * quiz->poin());
-        ASSERT_EQ(quiz->sequence().element("nilaikamu").text(), std::to_string(quiz->nilai()));
+        ASSERT_EQ(quiz->score(), 10 * quiz->points());
+        ASSERT_EQ(quiz->sequence().element("nilaikamu").text(), std::to_string(quiz->score()));
       } else {
-        ASSERT_EQ(quiz->sequence().element("pointext").text(), std::to_string(quiz->poin()))
+        ASSERT_EQ(quiz->sequence().element("pointext").text(), std::to_string(quiz->points()))
             << "the points display shows the attempt's points on every question screen";
         int markers = 0;
         for (auto letter : kOptionLetters) markers += quiz->sequence().element(markerName(letter)).visible();

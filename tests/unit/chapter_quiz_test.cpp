@@ -43,11 +43,11 @@ TEST(ChapterQuizTest, EveryLetterOfEveryQuestionIsJudgedByTheKey) {
           f.answerAndNext(wrong);
         }
         ASSERT_EQ(f.quizScreen(), q);
-        ASSERT_EQ(f.quiz().poin(), 0);
+        ASSERT_EQ(f.quiz().points(), 0);
         ASSERT_TRUE(f.tapQuiz(optionControlName(letter(pick), q)));
         const bool correct = pick == kKey[set - 1][q - 1];
         EXPECT_EQ(f.quizElement("hasiltext").text(), correct ? "Benar" : "Salah");
-        EXPECT_EQ(f.quiz().poin(), correct ? 1 : 0);
+        EXPECT_EQ(f.quiz().points(), correct ? 1 : 0);
         EXPECT_EQ(f.quizElement("pointext").text(), correct ? "1" : "0");
       }
     }
@@ -83,7 +83,7 @@ TEST(ChapterQuizTest, WholeAttemptScores) {
     ASSERT_EQ(f.quizScreen(), ChapterQuiz::kResultScreen);
     EXPECT_EQ(pointsSeen.back(), c.points);
     EXPECT_EQ(f.score(), c.score);
-    EXPECT_EQ(f.quiz().nilai(), f.quiz().poin() * 10);
+    EXPECT_EQ(f.quiz().score(), f.quiz().points() * 10);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(ChapterQuizTest, AnsweringShowsTheMarkerAloneAndLocksTheQuestion) {
   for (char L : {'a', 'b', 'c', 'd'}) EXPECT_FALSE(f.quizElement(std::string(1, L)).visible());
 
   EXPECT_FALSE(f.tapQuiz("a")) << "a second answer cannot be given";
-  EXPECT_EQ(f.quiz().poin(), 0);
+  EXPECT_EQ(f.quiz().points(), 0);
   EXPECT_EQ(f.quizElement("hasiltext").text(), "Salah");
 }
 
@@ -132,7 +132,7 @@ TEST(ChapterQuizTest, NextBeforeAnAnswerAdvancesWithoutAPoint) {
   next.show();  // a layout may show it from the start
   ASSERT_TRUE(f.tapQuiz("selanjutnya_btn"));
   EXPECT_EQ(f.quizScreen(), 2);
-  EXPECT_EQ(f.quiz().poin(), 0);
+  EXPECT_EQ(f.quiz().points(), 0);
   EXPECT_EQ(f.quizElement("hasiltext").text(), "....");
   EXPECT_FALSE(f.tapQuiz("selanjutnya1_btn")) << "hidden by the layout until answered";
 }
@@ -143,15 +143,15 @@ TEST(ChapterQuizTest, RetryStartsANewAttempt) {
   ASSERT_EQ(f.score(), "100");
   ASSERT_TRUE(f.tapQuiz("ulangi"));
   EXPECT_EQ(f.quizScreen(), 1);
-  EXPECT_EQ(f.quiz().poin(), 0);
-  EXPECT_EQ(f.quiz().hasil(), "");
+  EXPECT_EQ(f.quiz().points(), 0);
+  EXPECT_EQ(f.quiz().verdict(), "");
   EXPECT_EQ(f.quizElement("hasiltext").text(), "....");
   for (char L : {'a', 'b', 'c', 'd'}) {
     EXPECT_FALSE(f.quizElement(std::string("cek_") + L).visible());
     EXPECT_TRUE(f.quizElement(std::string(1, L)).visible()) << "options are shown again as laid out";
   }
   f.answerAndNext('b');  // wrong: question 1 of set 2 is keyed a
-  EXPECT_EQ(f.quiz().poin(), 0);
+  EXPECT_EQ(f.quiz().points(), 0);
   for (int q = 2; q <= 10; ++q) f.answerAndNext(kKey[1][q - 1]);
   EXPECT_EQ(f.score(), "90");
 }

@@ -114,7 +114,7 @@ TEST(MainSequenceTest, EachChapterScreenHostsAFreshQuizOverItsOwnSet) {
     ASSERT_NE(f.app->quiz(), nullptr);
     EXPECT_EQ(f.quiz().questionSet().number(), k);
     EXPECT_EQ(f.quizScreen(), 1);
-    EXPECT_EQ(f.app->chapterShown(), k);
+    EXPECT_EQ(f.app->shownChapter(), k);
     f.tapMain("menu_btn");
     EXPECT_EQ(f.app->quiz(), nullptr);
   }
@@ -135,11 +135,11 @@ TEST(MainSequenceTest, LeavingMidAttemptDropsIt) {
   f.tapQuiz("a4");  // wrong: question 5 is keyed c
   f.tapQuiz("selanjutnya4_btn");
   ASSERT_EQ(f.quizScreen(), 6);
-  ASSERT_EQ(f.quiz().poin(), 4);
+  ASSERT_EQ(f.quiz().points(), 4);
   f.tapMain("menu_btn");
   f.tapMain("chapter3_btn");
   EXPECT_EQ(f.quizScreen(), 1);
-  EXPECT_EQ(f.quiz().poin(), 0);
+  EXPECT_EQ(f.quiz().points(), 0);
   EXPECT_EQ(f.quizElement("hasiltext").text(), "....");
 }
 
