@@ -201,10 +201,16 @@ class LayoutReader {
 
     const json change = sj.value("change", json::object());
     if (!change.is_object()) r_.fail(at, "field 'change' must map element names to fields");
-    for (const auto& [name, fields] : change.items()) {
+    for (const auto& item : change.items()) {
+      // Named, not a structured binding: a lambda below captures it, which clang 14 cannot do with a binding.
+      const std::string& name = item.key();
+      const json& fields = item.value();
       if (!fields.is_object()) r_.fail(at, "field 'change' must map element names to fields");
       auto target = std::find_if(elements.begin(), elements.end(), [&](const json& e) {
-        return e.is_object() && e.value("name", std::string()) == name;
+        // Only a name that is text can match; element() names any other kind of name as the fault.
+        if (!e.is_object()) return false;
+        const auto n = e.find("name");
+        return n != e.end() && n->is_string() && n->get<std::string>() == name;
       });
       if (target == elements.end()) r_.fail(at, "changes element '" + name + "', which prototype '" + protoName + "' lacks");
       for (const auto& [key, value] : fields.items()) (*target)[key] = value;

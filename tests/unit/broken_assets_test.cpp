@@ -42,7 +42,9 @@ class BrokenAssetsTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   void replaceIn(const std::string& file, const std::string& from, const std::string& to) {
-    std::string text = testing::readAsset(file);
+    std::ifstream in(dir / file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
     auto pos = text.find(from);
     ASSERT_NE(pos, std::string::npos) << from;
     text.replace(pos, from.size(), to);
@@ -109,6 +111,13 @@ TEST_F(BrokenAssetsTest, EachBreakageIsNamed) {
       {"unused picture broken too", [](auto& t) { t.randomBytes("images/spare.png", 100); },
        "images/spare.png: is not a PNG picture"},
       {"malformed layout", [](auto& t) { std::ofstream(t.dir / "layout.json") << "{\"canvas\": "; }, "layout.json: not valid JSON"},
+      // Found by fuzzing the layout reader.
+      {"a number as a name in a screen prototype that a screen changes",
+       [](auto& t) {
+         t.replaceIn("layout.json", "{\"kind\": \"label\", \"text\": \"Poin:\"", "{\"name\": 7, \"kind\": \"label\", \"text\": \"Poin:\"");
+         t.replaceIn("layout.json", "{\"suffix\": \"\"}}", "{\"suffix\": \"\"}, \"change\": {\"selanjutnya_btn\": {\"text\": \"Lanjut\"}}}");
+       },
+       "layout.json: sequence 'quiz', screen 1: field 'name' must be text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

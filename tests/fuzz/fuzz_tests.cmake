@@ -1,0 +1,21 @@
+# The fuzzers as tests: one builds the clang project, one per harness runs it
+# for a bounded time. Included from tests/CMakeLists.txt.
+find_program(KUIS_FUZZ_CXX NAMES clang++ clang++-14)
+set(_fuzz_source ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+set(_fuzz_binary ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+set(KUIS_FUZZ_SECONDS 25 CACHE STRING "How long each fuzzer runs in the tests, in seconds")
+if(KUIS_FUZZ_CXX)
+  add_test(NAME fuzz.build COMMAND ${CMAKE_COMMAND} -DSOURCE=${_fuzz_source} -DBINARY=${_fuzz_binary}
+                                   -DCXX=${KUIS_FUZZ_CXX} -P ${_fuzz_source}/build_fuzzers.cmake)
+else()
+  add_test(NAME fuzz.build COMMAND ${CMAKE_COMMAND} -E echo "clang++ not found: run tools/setup.sh")
+  set_tests_properties(fuzz.build PROPERTIES WILL_FAIL TRUE)
+endif()
+set_tests_properties(fuzz.build PROPERTIES FIXTURES_SETUP fuzzers TIMEOUT 900)
+foreach(reader layout questions)
+  add_test(NAME fuzz.${reader}
+           COMMAND ${CMAKE_COMMAND} -DFUZZER=${_fuzz_binary}/fuzz_${reader} -DWORK=${_fuzz_binary}/work/${reader}
+                   -DCORPUS=${_fuzz_source}/corpus/${reader} -DSEED=${PROJECT_SOURCE_DIR}/assets/${reader}.json
+                   -DDICT=${_fuzz_source}/${reader}.dict -DSECONDS=${KUIS_FUZZ_SECONDS} -P ${_fuzz_source}/run_fuzzer.cmake)
+  set_tests_properties(fuzz.${reader} PROPERTIES FIXTURES_REQUIRED fuzzers TIMEOUT 600)
+endforeach()
