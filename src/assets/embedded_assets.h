@@ -8,7 +8,7 @@
 namespace kuis::assets {
 
 struct Asset {
-  std::string_view name;  // "layout.json", "images/marker.png", "fonts/sans.ttf", ...
+  std::string_view name;  // "layout.json", "images/marker.png", "fonts/regular.ttf", ...
   std::span<const unsigned char> data;
 };
 

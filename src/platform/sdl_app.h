@@ -1,4 +1,5 @@
-// The app on SDL2: window, renderer, input, sound, house ads and the event loop.
+// The app on SDL2: window and renderer, SDL events translated into the logic's input,
+// sound, house ads drawn, and the event loop over the UI thread's task queue.
 #pragma once
 
 #include "ads/house_ad_service.h"

@@ -1,5 +1,5 @@
 // Work for the UI thread, now or later. Any thread may post; only the UI thread
-// runs, one task at a time, so taps, arrivals, timers and ad notifications never
+// runs, one task at a time, so taps, arrivals, delayed tasks and ad notifications never
 // interleave. The event loop sleeps until the next task is due.
 #pragma once
 

@@ -82,7 +82,7 @@ class Soak : public E2E {
       SDL_PushEvent(&e);
       app->pump();
     } else {
-      // Let timers fire: interstitials arrive on whatever screen is shown then.
+      // Let delayed tasks run: interstitials arrive on whatever screen is shown then.
       SDL_Delay(static_cast<Uint32>(pick(3)));
       app->pump();
     }

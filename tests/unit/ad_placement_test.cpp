@@ -30,7 +30,7 @@ TEST(AdPlacementTest, InterstitialRequestOrderOnSupportedAndUnsupportedDevices) 
     AdPlacement placement(ads, {kBanner, kInterstitial});
     InterstitialSlot slot;
     placement.requestInterstitial(slot);
-    EXPECT_EQ(slot.service(), &ads) << "the quiz holds the service from step 1";
+    EXPECT_EQ(slot.service(), &ads) << "the quiz holds the service before it asks anything";
     if (supported)
       EXPECT_EQ(ads.calls, (std::vector<std::string>{"supported?", "set " + kInterstitial, "subscribe",
                                                      "load " + kInterstitial, "set " + kBanner, "banner"}));
