@@ -36,7 +36,7 @@ App::App(const Layout& layout, PlatformServices platform, AdUnitIds ids)
   ChapterQuiz probeQuiz(layout, questionSet(1), ads_);
   QuitConfirmation probeQuit(layout, platform.exit);
 
-  // The quit confirmation is placed by the layout: a new one, at state 1, on each arrival at a screen that hosts it.
+  // The quit confirmation is placed by the layout: a new one, offering to quit, on each arrival at a screen that hosts it.
   for (int screen = 1; screen <= MainSequence::kScreenCount; ++screen) {
     if (!screenHosts(mainDef, screen, "quit")) continue;
     main_.sequence().onArrival(screen, [this] {

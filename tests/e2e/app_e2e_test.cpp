@@ -60,10 +60,10 @@ TEST_F(E2E, ATapOnAHiddenControlDoesNothing) {
 
 TEST_F(E2E, OneTouchIsOneTapEvenWithASynthesisedMouseClick) {
   auto app = open();
-  ASSERT_EQ(app->app().music().sequence().shownScreen(), 1);
-  // Stop and start share a place: a double tap would land back on state 1.
+  ASSERT_EQ(app->app().music().sequence().shownScreen(), MusicToggle::kPlaying);
+  // Stop and start share a place: a double tap would land back on playing.
   touch(*app, centreOf(*app, "music", "stopButton"), true);
-  EXPECT_EQ(app->app().music().sequence().shownScreen(), 2);
+  EXPECT_EQ(app->app().music().sequence().shownScreen(), MusicToggle::kMuted);
 }
 
 TEST_F(E2E, TheBannerSitsAtTheBottomBelowEveryControl) {
@@ -139,9 +139,9 @@ TEST_F(E2E, KeyboardPlaysAQuestion) {
   EXPECT_EQ(app->app().main().sequence().shownScreen(), 2) << "Escape goes back to the menu";
   press(*app, SDLK_ESCAPE);
   ASSERT_NE(app->app().quit(), nullptr);
-  EXPECT_EQ(app->app().quit()->sequence().shownScreen(), 2) << "then opens the quit dialog";
+  EXPECT_EQ(app->app().quit()->sequence().shownScreen(), QuitConfirmation::kAsking) << "then opens the quit dialog";
   press(*app, SDLK_ESCAPE);
-  EXPECT_EQ(app->app().quit()->sequence().shownScreen(), 1);
+  EXPECT_EQ(app->app().quit()->sequence().shownScreen(), QuitConfirmation::kOffering);
   EXPECT_FALSE(app->exitCode());
 }
 
@@ -186,7 +186,7 @@ TEST_F(E2E, ResizingKeepsTapsOnTarget) {
     app->pump();
     ASSERT_EQ(app->frameWidth(), w);
     const int before = app->app().music().sequence().shownScreen();
-    clickControl(*app, "music", before == 1 ? "stopButton" : "startButton");
+    clickControl(*app, "music", before == MusicToggle::kPlaying ? "stopButton" : "startButton");
     EXPECT_NE(app->app().music().sequence().shownScreen(), before);
   }
 }
@@ -218,7 +218,7 @@ TEST_F(E2E, NoAudioDeviceLeavesTheAppUsable) {
   auto app = open();
   EXPECT_FALSE(app->sound().hasDevice());
   clickControl(*app, "music", "stopButton");
-  EXPECT_EQ(app->app().music().sequence().shownScreen(), 2);
+  EXPECT_EQ(app->app().music().sequence().shownScreen(), MusicToggle::kMuted);
   clickControl(*app, "music", "startButton");
   toChapter(*app, 1);
   EXPECT_NE(app->app().quiz(), nullptr);

@@ -126,7 +126,7 @@ TEST_F(AudioE2E, SilenceFollowsAStopAndANewStartBeginsAtTheBeginning) {
   auto app = open();
   waitFor(written() + kBytesPerSecond);
   clickControl(*app, "music", "stopButton");
-  ASSERT_EQ(app->app().music().sequence().shownScreen(), 2);
+  ASSERT_EQ(app->app().music().sequence().shownScreen(), MusicToggle::kMuted);
   EXPECT_TRUE(app->sound().devicePaused()) << "nothing plays: nothing is mixed";
   const std::size_t stoppedAt = written();
   waitFor(stoppedAt + 2 * kBytesPerSecond);

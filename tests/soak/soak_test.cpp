@@ -97,9 +97,9 @@ class Soak : public E2E {
     ASSERT_EQ(a.quiz() != nullptr, mainScreen >= 3) << "a quiz lives exactly while its chapter screen is shown";
     ASSERT_EQ(a.quit() != nullptr, mainScreen <= 2);
     const int music = a.music().sequence().shownScreen();
-    ASSERT_TRUE(music == 1 || music == 2);
+    ASSERT_TRUE(music == MusicToggle::kPlaying || music == MusicToggle::kMuted);
     if (a.quit()) {
-      ASSERT_TRUE(a.quit()->sequence().shownScreen() == 1 || a.quit()->sequence().shownScreen() == 2);
+      ASSERT_TRUE(a.quit()->sequence().shownScreen() == QuitConfirmation::kOffering || a.quit()->asking());
     }
     if (ChapterQuiz* quiz = a.quiz()) {
       const int screen = quiz->sequence().shownScreen();
@@ -122,7 +122,7 @@ class Soak : public E2E {
     ASSERT_EQ(app->ads().currentAdUnitId(), configuredAdUnitIds().banner);
     const int sounding = app->sound().soundingCount();
     ASSERT_LE(sounding, 1);
-    if (music == 2) {
+    if (music == MusicToggle::kMuted) {
       ASSERT_EQ(sounding, 0);
     }
   }

@@ -148,10 +148,10 @@ TEST(MainSequenceTest, QuitConfirmationIsPlacedOnTitleAndMenuOnly) {
   f.start();
   ASSERT_NE(f.app->quit(), nullptr);
   EXPECT_TRUE(f.app->tap("quit", "quit_next"));
-  EXPECT_EQ(f.app->quit()->sequence().shownScreen(), 2);
+  EXPECT_EQ(f.app->quit()->sequence().shownScreen(), QuitConfirmation::kAsking);
   f.tapMain("masuk_btn");
   ASSERT_NE(f.app->quit(), nullptr);
-  EXPECT_EQ(f.app->quit()->sequence().shownScreen(), 1) << "a newly shown quit confirmation is at state 1";
+  EXPECT_EQ(f.app->quit()->sequence().shownScreen(), QuitConfirmation::kOffering) << "a newly shown quit confirmation only offers to quit";
   f.tapMain("chapter1_btn");
   EXPECT_EQ(f.app->quit(), nullptr);
 }

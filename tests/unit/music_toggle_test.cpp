@@ -24,14 +24,14 @@ TEST(MusicToggleTest, FirstShowStartsTheTrackFromTheBeginningAtGainTwoCentred) {
   EXPECT_EQ(s.loopBackCount, 9999);
   EXPECT_EQ(s.gain, 2.0);
   EXPECT_EQ(s.pan, 0.0);
-  EXPECT_EQ(f.state(), 1);
+  EXPECT_EQ(f.state(), MusicToggle::kPlaying);
 }
 
 TEST(MusicToggleTest, StopStartStopLeavesNothingSoundingAndEachStopNamesTheLatestHandle) {
   ToggleFixture f;
   f.toggle.show();
   ASSERT_TRUE(f.stop());
-  EXPECT_EQ(f.state(), 2);
+  EXPECT_EQ(f.state(), MusicToggle::kMuted);
   EXPECT_TRUE(f.player.sounding.empty());
   ASSERT_TRUE(f.start());
   EXPECT_EQ(f.player.starts.size(), 2u);
@@ -46,7 +46,7 @@ TEST(MusicToggleTest, ManyCyclesStartAndStopOnePlaybackEach) {
   f.toggle.show();
   for (int i = 0; i < 50; ++i) {
     ASSERT_TRUE(f.stop());
-    EXPECT_FALSE(f.stop()) << "the stop control is not on state 2";
+    EXPECT_FALSE(f.stop()) << "the stop control is not there while muted";
     ASSERT_TRUE(f.start());
     EXPECT_FALSE(f.start());
     EXPECT_EQ(f.player.sounding.size(), 1u);
@@ -59,9 +59,9 @@ TEST(MusicToggleTest, PlaybackThatEndedByItselfThenStopAndStart) {
   ToggleFixture f;
   f.toggle.show();
   f.player.finish(*f.toggle.playback());
-  EXPECT_EQ(f.state(), 1) << "nothing reacts to the end";
+  EXPECT_EQ(f.state(), MusicToggle::kPlaying) << "nothing reacts to the end";
   ASSERT_TRUE(f.stop());
-  EXPECT_EQ(f.state(), 2);
+  EXPECT_EQ(f.state(), MusicToggle::kMuted);
   ASSERT_TRUE(f.start());
   EXPECT_EQ(f.player.starts.back().startMs, 0);
   EXPECT_EQ(f.player.sounding.size(), 1u);
@@ -74,7 +74,7 @@ TEST(MusicToggleTest, NoHandleFromThePlatformMakesStopHarmless) {
   EXPECT_FALSE(f.toggle.playback().has_value());
   ASSERT_TRUE(f.stop());
   EXPECT_TRUE(f.player.stops.empty());
-  EXPECT_EQ(f.state(), 2);
+  EXPECT_EQ(f.state(), MusicToggle::kMuted);
   f.player.givesHandles = true;
   ASSERT_TRUE(f.start());
   ASSERT_TRUE(f.stop());

@@ -13,19 +13,20 @@ struct QuitFixture {
 };
 
 TEST(QuitConfirmationTest, TapTable) {
+  constexpr int kOffering = QuitConfirmation::kOffering, kAsking = QuitConfirmation::kAsking;
   struct Case {
     std::string name;
     std::vector<std::string> taps;
     int state;
     std::vector<int> exits;
   } cases[] = {
-      {"shown", {}, 1, {}},
-      {"quit_next alone never exits", {"quit_next"}, 2, {}},
-      {"confirm", {"quit_next", "quit_ok"}, 2, {0}},
-      {"cancel", {"quit_next", "quit_c"}, 1, {}},
-      {"confirm is not on state 1", {"quit_ok"}, 1, {}},
+      {"shown", {}, kOffering, {}},
+      {"quit_next alone never exits", {"quit_next"}, kAsking, {}},
+      {"confirm", {"quit_next", "quit_ok"}, kAsking, {0}},
+      {"cancel", {"quit_next", "quit_c"}, kOffering, {}},
+      {"no confirm before the dialog asks", {"quit_ok"}, kOffering, {}},
       {"after many cancels one confirm exits once",
-       {"quit_next", "quit_c", "quit_next", "quit_c", "quit_next", "quit_c", "quit_next", "quit_ok"}, 2, {0}},
+       {"quit_next", "quit_c", "quit_next", "quit_c", "quit_next", "quit_c", "quit_next", "quit_ok"}, kAsking, {0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,7 +49,7 @@ TEST(QuitConfirmationTest, RepeatedOpeningsSubscribeOnce) {
   EXPECT_EQ(f.quit.sequence().element("quit_ok").subscriberCount(), 1u);
   EXPECT_EQ(f.quit.sequence().element("quit_c").subscriberCount(), 1u);
   f.tap("quit_c");
-  EXPECT_EQ(f.quit.sequence().shownScreen(), 1);
+  EXPECT_EQ(f.quit.sequence().shownScreen(), QuitConfirmation::kOffering);
   EXPECT_EQ(f.quit.sequence().element("quit_next").subscriberCount(), 1u);
 }
 
