@@ -112,6 +112,7 @@ const Scene& SdlApp::scene() {
   if (sceneRevision_ != revision) {
     scene_ = buildScene(*app_, assets_.texts);
     sceneRevision_ = revision;
+    ++scenesBuilt_;
   }
   return scene_;
 }

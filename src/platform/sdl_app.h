@@ -63,6 +63,7 @@ class SdlApp : private AppExit {
   ViewTransform view() const;
   // The scene of the frame on show, built once per change: drawing and taps share it.
   const Scene& scene();
+  std::uint64_t scenesBuilt() const { return scenesBuilt_; }
   std::uint64_t framesDrawn() const { return frames_; }
   bool drawingPaused() const { return paused_; }
   // ARGB pixels of the last frame drawn, when keepFrames is on.
@@ -92,6 +93,7 @@ class SdlApp : private AppExit {
   std::unique_ptr<InputRules> input_;
   Scene scene_;
   std::optional<std::uint64_t> sceneRevision_;
+  std::uint64_t scenesBuilt_ = 0;
 
   std::optional<int> exitCode_;
   bool paused_ = false;

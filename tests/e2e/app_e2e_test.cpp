@@ -191,6 +191,19 @@ TEST_F(E2E, ResizingKeepsTapsOnTarget) {
   }
 }
 
+TEST_F(E2E, ATapAndTheFrameAfterItShareOneScene) {
+  auto app = open();
+  toChapter(*app, 2);
+  for (const char* control : {"b", "selanjutnya_btn", "c1", "menu_btn"}) {
+    SCOPED_TRACE(control);
+    const PointF at = centreOf(*app, control == std::string("menu_btn") ? "main" : "quiz", control);
+    const auto scenes = app->scenesBuilt(), frames = app->framesDrawn();
+    click(*app, at);
+    EXPECT_EQ(app->framesDrawn(), frames + 1);
+    EXPECT_EQ(app->scenesBuilt(), scenes + 1) << "found the tap in the frame on show, built the next one once";
+  }
+}
+
 TEST_F(E2E, DrawsOnlyWhenSomethingChangedAndNotInTheBackground) {
   auto app = open();
   const auto frames = app->framesDrawn();
