@@ -81,15 +81,23 @@ TextBox textBox(const PixelRect& r, float scale, float padding) {
 }
 
 float textPadding(const ElementLayout& def, const Style& style) {
+  // A boxed text sits as far in as a button's, so an option's text stays put when its control
+  // gives way to the answered box beneath.
+  const bool boxed = def.kind == ElementKind::Control || style.fill || style.border;
   const bool centred = style.align == Align::Centre;
-  if (def.kind == ElementKind::Control) return centred ? 6 : 14;
+  if (boxed) return centred ? 6 : 14;
   return centred ? 4 : 8;
 }
 
-void SdlRenderer::drawText(const std::string& text, const Style& style, const PixelRect& r, float scale, float padding) {
+PixelRect itemPixels(const DrawItem& item, const ViewTransform& view) {
+  return view.placeOnWindow(item.rect.x, item.rect.y, item.rect.w, item.rect.h, item.def->bleed);
+}
+
+void SdlRenderer::drawText(const std::string& text, const Style& style, const PixelRect& r, float scale, float padding,
+                           float pixelSize) {
   const TextBox box = textBox(r, scale, padding);
-  const TextBlock& block =
-      text_->block(text, style.fontSize * scale, style.bold, style.textColourFor(text), box.w, box.h, style.align);
+  const float size = pixelSize > 0 ? pixelSize : style.fontSize * scale;
+  const TextBlock& block = text_->block(text, size, style.bold, style.textColourFor(text), box.w, box.h, style.align);
   if (!block.texture) return;
   SDL_FRect dst{r.x + static_cast<float>(box.pad), r.y + (r.h - static_cast<float>(block.h)) / 2,
                 static_cast<float>(block.w), static_cast<float>(block.h)};
@@ -143,11 +151,36 @@ SDL_Surface* SdlRenderer::picture(const std::string& name) {
   return (surfaces_[name] = std::move(converted)).get();
 }
 
-void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view) {
-  const ElementLayout& def = *item.def;
-  const Style& style = layout_.style(def.style);
-  const PixelRect r = view.canvasToPixels(def.rect.x, def.rect.y, def.rect.w, def.rect.h);
+std::map<std::string, float> SdlRenderer::sharedSizes(const Scene& scene, const ViewTransform& view) {
+  std::map<std::string, float> sizes;
   const float scale = view.scale();
+  for (const auto& item : scene.items) {
+    const Style& style = layout_.style(item.style);
+    if (!style.sharedSize || item.text.empty()) continue;
+    const TextBox box = textBox(itemPixels(item, view), scale, textPadding(*item.def, style));
+    const float fitted = static_cast<float>(text_->fit(item.text, style.fontSize * scale, style.bold, box.w, box.h).pixelSize);
+    auto [it, fresh] = sizes.emplace(item.style, fitted);
+    if (!fresh) it->second = std::min(it->second, fitted);
+  }
+  return sizes;
+}
+
+SdlRenderer::TaggedBox SdlRenderer::placeTag(const DrawItem& item, const PixelRect& r, float scale) {
+  const Style& tagStyle = layout_.style(item.tagStyle);
+  const float margin = 8 * scale, padding = 8 * scale;
+  const float h = std::min(r.h - 2 * margin, tagStyle.fontSize * scale * 1.9f);
+  const float w = static_cast<float>(text_->width(item.tag, tagStyle.fontSize * scale, tagStyle.bold)) + 2 * padding;
+  const PixelRect tag{r.x + r.w - margin - w, r.y + (r.h - h) / 2, w, h};
+  return {tag, {r.x, r.y, tag.x - r.x, r.h}};
+}
+
+void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view, const std::map<std::string, float>& sharedSizes) {
+  const ElementLayout& def = *item.def;
+  const Style& style = layout_.style(item.style);
+  const PixelRect r = itemPixels(item, view);
+  const float scale = view.scale();
+  const auto shared = sharedSizes.find(item.style);
+  const float textSize = shared == sharedSizes.end() ? 0 : shared->second;
   switch (def.kind) {
     case ElementKind::Panel:
       drawBox(r, style, scale);
@@ -162,12 +195,20 @@ void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view) {
         const float inset = std::min(r.w, r.h) * 0.18f;
         drawPicture(def.image, {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset});
       }
-      drawText(item.text, style, r, scale, textPadding(def, style));
+      drawText(item.text, style, r, scale, textPadding(def, style), textSize);
       break;
     case ElementKind::Text:
     case ElementKind::Label:
       drawBox(r, style, scale);
-      drawText(item.text, style, r, scale, textPadding(def, style));
+      if (item.tag.empty()) {
+        drawText(item.text, style, r, scale, textPadding(def, style), textSize);
+      } else {
+        const TaggedBox placed = placeTag(item, r, scale);
+        const Style& tagStyle = layout_.style(item.tagStyle);
+        drawText(item.text, style, placed.text, scale, textPadding(def, style), textSize);
+        drawBox(placed.tag, tagStyle, scale);
+        drawText(item.tag, tagStyle, placed.tag, scale, 0);
+      }
       break;
     case ElementKind::Host:
       break;
@@ -206,8 +247,10 @@ void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, const Hous
   const Colour bg = layout_.background;
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
-  for (const auto& item : scene.items) drawItem(item, view);
+  // The banner goes first: it lies outside the canvas, and only a modal's dimming reaches it.
   if (ads.bannerShown()) drawBanner(view);
+  const auto sizes = sharedSizes(scene, view);
+  for (const auto& item : scene.items) drawItem(item, view, sizes);
   if (ads.interstitialShowing()) drawInterstitial(view);
 }
 

@@ -22,14 +22,22 @@ class SdlRenderer {
 
   // Draws a frame; the caller presents it.
   void draw(const Scene& scene, const ViewTransform& view, const HouseAdService& ads);
+  // The pixel size of each shared-size style on show: the largest at which all its texts fit.
+  std::map<std::string, float> sharedSizes(const Scene& scene, const ViewTransform& view);
+  // Where an item's tag and its text go inside its box, in pixels.
+  struct TaggedBox {
+    PixelRect tag, text;
+  };
+  TaggedBox placeTag(const DrawItem& item, const PixelRect& box, float scale);
   TextRenderer& text() { return *text_; }
   // The picture of that name, decoded on first use; null when there is none.
   SDL_Surface* picture(const std::string& name);
 
  private:
-  void drawItem(const DrawItem& item, const ViewTransform& view);
+  void drawItem(const DrawItem& item, const ViewTransform& view, const std::map<std::string, float>& sharedSizes);
   void drawBox(const PixelRect& r, const Style& style, float scale);
-  void drawText(const std::string& text, const Style& style, const PixelRect& r, float scale, float padding);
+  void drawText(const std::string& text, const Style& style, const PixelRect& r, float scale, float padding,
+                float pixelSize = 0);
   void drawPicture(const std::string& name, const PixelRect& r);
   void drawBanner(const ViewTransform& view);
   void drawInterstitial(const ViewTransform& view);
@@ -53,5 +61,7 @@ struct TextBox {
 };
 TextBox textBox(const PixelRect& r, float scale, float padding);
 float textPadding(const ElementLayout& def, const Style& style);
+// The pixel box an item is drawn in.
+PixelRect itemPixels(const DrawItem& item, const ViewTransform& view);
 
 }  // namespace kuis

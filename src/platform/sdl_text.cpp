@@ -96,6 +96,12 @@ TextFitter::Fit TextFitter::fit(std::string_view text, float pixelSize, bool bol
   }
 }
 
+int TextFitter::width(std::string_view text, float pixelSize, bool bold) {
+  int w = 0, h = 0;
+  TTF_SizeUTF8(font(std::max(6, static_cast<int>(std::lround(pixelSize))), bold), std::string(utf8Prefix(text, kMaxLineBytes)).c_str(), &w, &h);
+  return w;
+}
+
 namespace {
 
 // The longest start of `line` that is no wider than `width`: a word wider than its box is cut at the box's edge.

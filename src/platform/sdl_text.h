@@ -51,6 +51,8 @@ class TextFitter {
   // Tries sizes from `pixelSize` down to half of it. Throws AssetError when a font will not load.
   Fit fit(std::string_view text, float pixelSize, bool bold, int boxW, int boxH);
   static int smallestSize(float pixelSize);
+  // The width of one line of text, in pixels. Throws AssetError when the font will not load.
+  int width(std::string_view text, float pixelSize, bool bold);
 
   TTF_Font* font(int pixelSize, bool bold);  // throws AssetError
 
@@ -81,6 +83,8 @@ class TextRenderer {
   Fit fit(const std::string& text, float pixelSize, bool bold, int boxW, int boxH) {
     return fitter_.fit(text, pixelSize, bold, boxW, boxH);
   }
+  // The width of one line of text, in pixels.
+  int width(const std::string& text, float pixelSize, bool bold) { return fitter_.width(text, pixelSize, bold); }
 
   void clear();
 

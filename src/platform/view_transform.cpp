@@ -7,7 +7,7 @@ namespace kuis {
 float ViewTransform::bannerHeightFor(int windowW, int windowH) { return std::min(windowW, windowH) >= 600 ? 90.f : 50.f; }
 
 ViewTransform::ViewTransform(int windowW, int windowH, int pixelW, int pixelH, float canvasW, float canvasH)
-    : pixelW_(pixelW), pixelH_(pixelH) {
+    : pixelW_(pixelW), pixelH_(pixelH), canvasW_(canvasW), canvasH_(canvasH) {
   windowW = std::max(windowW, 1);
   windowH = std::max(windowH, 1);
   pixelRatio_ = static_cast<float>(pixelW) / static_cast<float>(windowW);
@@ -21,6 +21,19 @@ ViewTransform::ViewTransform(int windowW, int windowH, int pixelW, int pixelH, f
 PixelRect ViewTransform::canvasToPixels(float x, float y, float w, float h) const {
   const float k = scale_ * pixelRatio_;
   return {(offsetX_ + x * scale_) * pixelRatio_, (offsetY_ + y * scale_) * pixelRatio_, w * k, h * k};
+}
+
+PixelRect ViewTransform::placeOnWindow(float x, float y, float w, float h, bool bleed) const {
+  PixelRect r = canvasToPixels(x, y, w, h);
+  if (!bleed) return r;
+  float right = r.x + r.w, bottom = r.y + r.h;
+  if (x <= 0) r.x = 0;
+  if (y <= 0) r.y = 0;
+  if (x + w >= canvasW_) right = static_cast<float>(pixelW_);
+  if (y + h >= canvasH_) bottom = static_cast<float>(pixelH_);
+  r.w = right - r.x;
+  r.h = bottom - r.y;
+  return r;
 }
 
 PointF ViewTransform::windowPointToCanvas(float x, float y) const { return {(x - offsetX_) / scale_, (y - offsetY_) / scale_}; }

@@ -21,6 +21,9 @@ class ViewTransform {
   static float bannerHeightFor(int windowW, int windowH);
 
   PixelRect canvasToPixels(float x, float y, float w, float h) const;
+  // With `bleed`, each side on the canvas edge reaches on to the window edge; the bottom one
+  // past the banner too, so a modal's dimming covers it.
+  PixelRect placeOnWindow(float x, float y, float w, float h, bool bleed) const;
   PointF windowPointToCanvas(float x, float y) const;
   PixelRect bannerPixels() const;
   PixelRect windowPixels() const { return {0, 0, static_cast<float>(pixelW_), static_cast<float>(pixelH_)}; }
@@ -30,6 +33,7 @@ class ViewTransform {
 
  private:
   int pixelW_, pixelH_;
+  float canvasW_, canvasH_;
   float pixelRatio_;
   float bannerPoints_;
   float scale_;             // points per layout unit

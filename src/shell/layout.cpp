@@ -42,7 +42,7 @@ class Reader : public JsonReader {
 };
 
 Style readStyle(const Reader& r, const json& j, const std::string& where) {
-  r.onlyKeys(j, {"fill", "border", "text", "size", "bold", "radius", "align", "text_by_value"}, where);
+  r.onlyKeys(j, {"fill", "border", "text", "size", "bold", "radius", "align", "text_by_value", "shared_size"}, where);
   Style s;
   if (j.contains("fill")) s.fill = r.colour(j["fill"], where, "fill");
   if (j.contains("border")) s.border = r.colour(j["border"], where, "border");
@@ -62,6 +62,7 @@ Style readStyle(const Reader& r, const json& j, const std::string& where) {
     for (const auto& [text, colour] : j["text_by_value"].items())
       s.textColourByText[text] = r.colour(colour, where, "text_by_value");
   }
+  if (j.contains("shared_size")) s.sharedSize = r.flag(j["shared_size"], where, "shared_size");
   if (s.fontSize <= 0) r.fail(where, "field 'size' must be positive");
   return s;
 }
@@ -86,7 +87,9 @@ class LayoutReader {
 
     std::string at = where;
     if (merged.contains("name") && merged["name"].is_string()) at += ", element '" + merged["name"].get<std::string>() + "'";
-    r_.onlyKeys(merged, {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "blocks_input"}, at);
+    r_.onlyKeys(merged,
+                {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "blocks_input", "bleed", "outcome_of"},
+                at);
 
     ElementLayout e;
     if (merged.contains("name")) e.name = r_.text(merged["name"], at, "name");
@@ -99,6 +102,12 @@ class LayoutReader {
     if (needsName(e.kind) && e.name.empty()) r_.fail(at, "a " + kind + " needs a name");
     if (merged.contains("visible")) e.visible = r_.flag(merged["visible"], at, "visible");
     if (merged.contains("blocks_input")) e.blocksInput = r_.flag(merged["blocks_input"], at, "blocks_input");
+    if (merged.contains("bleed")) e.bleed = r_.flag(merged["bleed"], at, "bleed");
+    if (merged.contains("outcome_of")) {
+      const auto letter = r_.text(merged["outcome_of"], at, "outcome_of");
+      if (letter.size() != 1 || letter[0] < 'a' || letter[0] > 'd') r_.fail(at, "field 'outcome_of' must be a, b, c or d");
+      e.outcomeOf = letter[0];
+    }
     if (merged.contains("text")) e.text = r_.text(merged["text"], at, "text");
     if (merged.contains("image")) e.image = r_.text(merged["image"], at, "image");
     if (merged.contains("style")) {
@@ -333,7 +342,7 @@ const Style& Layout::style(std::string_view name) const {
 Layout parseLayout(std::string_view jsonText, std::string fileName) {
   Reader r(fileName);
   const json doc = r.parse(jsonText);
-  r.onlyKeys(doc, {"canvas", "styles", "prototypes", "root", "sequences"}, "");
+  r.onlyKeys(doc, {"canvas", "styles", "outcome", "prototypes", "root", "sequences"}, "");
 
   Layout layout;
   layout.fileName = fileName;
@@ -347,6 +356,17 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
   if (doc.contains("styles")) {
     if (!doc["styles"].is_object()) r.fail("", "field 'styles' must be an object");
     for (const auto& [name, sj] : doc["styles"].items()) layout.styles[name] = readStyle(r, sj, "style '" + name + "'");
+  }
+  if (doc.contains("outcome")) {
+    const auto& o = doc["outcome"];
+    r.onlyKeys(o, {"right_style", "wrong_style", "key_tag", "key_tag_style"}, "outcome");
+    auto style = [&](std::string_view field) {
+      auto name = r.text(r.member(o, field, "outcome"), "outcome", field);
+      if (!layout.styles.contains(name)) r.fail("outcome", "unknown style '" + name + "'");
+      return name;
+    };
+    layout.outcome = {style("right_style"), style("wrong_style"), style("key_tag_style"),
+                      r.text(r.member(o, "key_tag", "outcome"), "outcome", "key_tag")};
   }
   json prototypes = doc.value("prototypes", json::object());
   if (!prototypes.is_object()) r.fail("", "field 'prototypes' must be an object");

@@ -35,6 +35,8 @@ struct Style {
   float radius = 0;
   Align align = Align::Centre;
   std::map<std::string, Colour, std::less<>> textColourByText{};  // e.g. the verdict in green or red
+  // Every text of this style on show is drawn at one size: the largest at which all of them fit.
+  bool sharedSize = false;
 
   Colour textColourFor(std::string_view text) const {
     auto it = textColourByText.find(text);
@@ -57,6 +59,11 @@ struct ElementLayout {
   std::string style;
   std::string image;
   std::string hosts;  // for a host: the sequence shown in its place
+  // Each side that lies on the canvas edge reaches on to the window edge (bars, dimming).
+  bool bleed = false;
+  // The box that shows, once its question is answered, whether option outcomeOf ('a'..'d') was
+  // the right one; 0 for any other element.
+  char outcomeOf = 0;
   Rect rect;
 };
 
@@ -71,6 +78,13 @@ struct SequenceLayout {
   std::vector<ScreenLayout> screens;
 };
 
+// How answered options look: the chosen one right or wrong, and after a wrong answer the
+// keyed one in the right look with a tag saying so, so colour is not the only sign.
+struct OutcomeLook {
+  std::string rightStyle, wrongStyle, keyTagStyle;
+  std::string keyTag;
+};
+
 struct Layout {
   std::string fileName;
   float canvasWidth = 360;
@@ -79,6 +93,7 @@ struct Layout {
   std::map<std::string, Style, std::less<>> styles;
   std::map<std::string, SequenceLayout, std::less<>> sequences;
   ScreenLayout root;  // what is drawn first, hosting the top-level sequences
+  OutcomeLook outcome;
 
   // Throws AssetError naming the file and sequence when it is absent.
   const SequenceLayout& sequence(std::string_view name) const;

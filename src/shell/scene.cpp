@@ -64,8 +64,10 @@ class SceneBuilder {
   SceneBuilder(App& app, const QuestionTexts& texts) : app_(app) {
     context_.texts = &texts;
     context_.chapter = app.shownChapter();
-    if (ChapterQuiz* quiz = app.quiz(); quiz && quiz->sequence().shownScreen() <= kQuestionsPerSet)
+    if (ChapterQuiz* quiz = app.quiz(); quiz && quiz->sequence().shownScreen() <= kQuestionsPerSet) {
       context_.question = quiz->sequence().shownScreen();
+      outcome_ = outcomeOn(*quiz, context_.question);
+    }
   }
 
   void addRoot() {
@@ -85,11 +87,37 @@ class SceneBuilder {
       return;
     }
     if (!visible) return;
-    scene.items.push_back(DrawItem{&def, fillText(text, context_), sequence});
+    DrawItem item{&def, fillText(text, context_), sequence, def.rect, def.style, {}, {}};
+    if (def.outcomeOf && outcome_) showOutcome(item, def.outcomeOf);
+    scene.items.push_back(std::move(item));
+  }
+
+  // The answer shows in the chosen marker alone; which marker is up tells the choice.
+  static std::optional<Outcome> outcomeOn(ChapterQuiz& quiz, int question) {
+    for (OptionLetter letter : kOptionLetters)
+      if (const Element* marker = quiz.sequence().find(question, markerName(letter)); marker && marker->visible())
+        return Outcome{letter, quiz.questionSet().correctOption(question)};
+    return std::nullopt;
+  }
+
+  // The keyed option in the right look (tagged when the choice was another), a wrong choice in
+  // the wrong look; the other options keep the answered look.
+  void showOutcome(DrawItem& item, char letter) const {
+    const OutcomeLook& look = app_.layout().outcome;
+    if (look.rightStyle.empty()) return;
+    const bool keyed = letter == letterChar(outcome_->key);
+    const bool chosen = letter == letterChar(outcome_->chosen);
+    if (keyed) {
+      item.style = look.rightStyle;
+      if (!chosen) item.tag = look.keyTag, item.tagStyle = look.keyTagStyle;
+    } else if (chosen) {
+      item.style = look.wrongStyle;
+    }
   }
 
   App& app_;
   TextContext context_;
+  std::optional<Outcome> outcome_;
 
  public:
   Scene scene;
@@ -126,7 +154,7 @@ Scene buildScene(App& app, const QuestionTexts& texts) {
 std::optional<TapTarget> hitTest(const Scene& scene, float x, float y) {
   for (auto it = scene.items.rbegin(); it != scene.items.rend(); ++it) {
     const ElementLayout& def = *it->def;
-    if (!def.rect.contains(x, y)) continue;
+    if (!it->rect.contains(x, y)) continue;
     if (def.kind == ElementKind::Control) return TapTarget{it->sequence, def.name};
     if (def.blocksInput) return std::nullopt;
   }

@@ -15,6 +15,10 @@ struct DrawItem {
   const ElementLayout* def = nullptr;
   std::string text;      // placeholders filled
   std::string sequence;  // the sequence whose element this is; empty for the root
+  Rect rect;             // where it is drawn and tapped
+  std::string style;     // the def's style, or the answered look of an outcome box
+  std::string tag;       // a short label drawn inside the box, at its end; empty for none
+  std::string tagStyle;
 };
 
 struct Scene {
@@ -25,6 +29,12 @@ struct TapTarget {
   std::string sequence;
   std::string control;
   bool operator==(const TapTarget&) const = default;
+};
+
+// The question screen on show once answered: the option chosen and the keyed one.
+struct Outcome {
+  OptionLetter chosen{};
+  OptionLetter key{};
 };
 
 // Where texts come from: the chapter and question on show.

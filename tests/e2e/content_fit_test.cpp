@@ -2,6 +2,7 @@
 // measured with the app's own font and wrapping.
 #include "e2e_fixture.h"
 
+#include <cmath>
 #include <map>
 
 namespace kuis::testing {
@@ -33,6 +34,14 @@ TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
       EXPECT_TRUE(fit.fits) << where << ": \"" << text << "\" overflows";
       EXPECT_GE(fit.pixelSize, 0.7f * size) << where << ": \"" << text << "\" shrinks below 70%";
       ++checked;
+      if (!e.outcomeOf) continue;
+      // As the keyed option after a wrong answer, beside its tag.
+      const DrawItem keyed{&e, text, "", e.rect, layout.outcome.rightStyle, layout.outcome.keyTag, layout.outcome.keyTagStyle};
+      const PixelRect beside = app->drawing().placeTag(keyed, r, view.scale()).text;
+      const TextBox tagged = textBox(beside, view.scale(), textPadding(e, layout.style(keyed.style)));
+      const auto taggedFit = app->drawing().text().fit(text, size, style.bold, tagged.w, tagged.h);
+      EXPECT_TRUE(taggedFit.fits) << where << ": \"" << text << "\" overflows beside the key's tag";
+      EXPECT_GE(taggedFit.pixelSize, 0.7f * size) << where << ": \"" << text << "\" shrinks below 70% beside the tag";
     }
   };
 
@@ -58,6 +67,29 @@ TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
   for (const auto& e : layout.root.elements)
     if (e.kind != ElementKind::Host) check(e, {&texts, 0, 0}, "root");
   EXPECT_GT(checked, 12 * 10 * 9) << "every question and option was measured";
+}
+
+TEST_F(E2E, ChapterLabelsShareOneSizeAtWhichEveryOneFits) {
+  auto app = open({.width = 320, .height = 568});
+  clickControl(*app, "main", "masuk_btn");
+  const Scene scene = app->scene();
+  const ViewTransform view = app->view();
+  const auto sizes = app->drawing().sharedSizes(scene, view);
+  ASSERT_TRUE(sizes.contains("chapter_label"));
+  const float size = sizes.at("chapter_label");
+  const Style& style = app->assets().layout.style("chapter_label");
+  EXPECT_GE(size, 0.7f * style.fontSize * view.scale()) << "readable";
+  int labels = 0;
+  for (const auto& item : scene.items) {
+    if (item.style != "chapter_label") continue;
+    ++labels;
+    const TextBox box = textBox(itemPixels(item, view), view.scale(), textPadding(*item.def, style));
+    const auto fit = app->drawing().text().fit(item.text, size, style.bold, box.w, box.h);
+    EXPECT_TRUE(fit.fits) << item.text;
+    EXPECT_EQ(fit.pixelSize, static_cast<int>(std::lround(size))) << item.text << " is drawn at the shared size";
+    EXPECT_GE(box.h, 2 * fit.lineHeight) << item.text << ": room for two lines";
+  }
+  EXPECT_EQ(labels, kSetCount);
 }
 
 TEST_F(E2E, ControlsNeverOverlapAndAreAtLeast48PointsHigh) {

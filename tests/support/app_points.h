@@ -23,7 +23,7 @@ inline PointF centreOf(SdlApp& app, const Rect& canvas) {
 // The centre of an element of the frame on show; nothing when it is not on show.
 inline std::optional<PointF> centreOfShown(SdlApp& app, std::string_view sequence, std::string_view name) {
   for (const auto& item : app.scene().items)
-    if (item.sequence == sequence && item.def->name == name) return centreOf(app, item.def->rect);
+    if (item.sequence == sequence && item.def->name == name) return centreOf(app, item.rect);
   return std::nullopt;
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
+#include <set>
 
 namespace kuis {
 namespace {
@@ -55,6 +57,11 @@ TEST(LayoutTest, BrokenLayoutsAreClearErrors) {
       {wrap(R"([[{"kind": "host", "hosts": "nowhere"}]])"), "broken.json: sequence 's', screen 1: hosts unknown sequence 'nowhere'"},
       {wrap("[]"), "broken.json: sequence 's': field 'screens' must be a non-empty list"},
       {wrap(R"([[{"kind": "label", "text": "\xC3\x28", "rect": [0, 0, 10, 10]}]])"), "broken.json: not valid JSON"},
+      {wrap(R"([[{"kind": "label", "outcome_of": "e", "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1: field 'outcome_of' must be a, b, c or d"},
+      {R"({"canvas": {"width": 1, "height": 1}, "outcome": {"right_style": "green", "wrong_style": "red",
+          "key_tag": "Jawaban benar", "key_tag_style": "tag"}, "sequences": {}})",
+       "broken.json: outcome: unknown style 'green'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -160,6 +167,48 @@ TEST(LayoutTest, ScreenPrototypesFillTheirKeysAndTakeChanges) {
     SCOPED_TRACE(c.screen);
     EXPECT_EQ(broken(c.screen), c.message);
   }
+}
+
+double luminance(Colour c) {
+  auto channel = [](std::uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+double contrast(Colour a, Colour b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text of the real layout stands out from what it is drawn on by 4.5:1 or more, and the
+// answered options' borders from their fill by 3:1, so they read without colour vision.
+TEST(LayoutTest, TextsAndOutcomeBordersMeetContrast) {
+  const Layout& layout = testing::realAssets().layout;
+  std::set<std::string> textStyles{layout.outcome.rightStyle, layout.outcome.wrongStyle, layout.outcome.keyTagStyle};
+  auto collect = [&](const std::vector<ElementLayout>& elements) {
+    for (const auto& e : elements)
+      if (!e.text.empty()) textStyles.insert(e.style);
+  };
+  collect(layout.root.elements);
+  for (const auto& [seqName, seq] : layout.sequences)
+    for (const auto& screen : seq.screens) collect(screen.elements);
+  ASSERT_TRUE(textStyles.contains("option"));
+  for (const auto& name : textStyles) {
+    const Style& style = layout.style(name);
+    SCOPED_TRACE(name);
+    const Colour ground = style.fill.value_or(layout.background);
+    EXPECT_GE(contrast(style.textColour, ground), 4.5);
+    for (const auto& [text, colour] : style.textColourByText) EXPECT_GE(contrast(colour, ground), 4.5) << text;
+  }
+  for (const auto& name : {layout.outcome.rightStyle, layout.outcome.wrongStyle}) {
+    const Style& style = layout.style(name);
+    ASSERT_TRUE(style.fill && style.border) << name;
+    EXPECT_GE(contrast(*style.border, *style.fill), 3.0) << name;
+  }
+  EXPECT_NE(*layout.style(layout.outcome.rightStyle).fill, *layout.style(layout.outcome.wrongStyle).fill);
+  EXPECT_EQ(layout.outcome.keyTag, "Jawaban benar");
 }
 
 // A layout that parses but lacks or mistypes what the app uses fails when the app is built.

@@ -21,7 +21,7 @@ struct SceneFixture : AppFixture {
   std::optional<TapTarget> tapAtCentreOf(std::string_view sequence, std::string_view name) {
     const DrawItem* i = item(sequence, name);
     if (!i) return std::nullopt;
-    return hitTest(scene(), i->def->rect.x + i->def->rect.w / 2, i->def->rect.y + i->def->rect.h / 2);
+    return hitTest(scene(), i->rect.x + i->rect.w / 2, i->rect.y + i->rect.h / 2);
   }
 };
 
@@ -33,7 +33,7 @@ TEST(SceneTest, HitTestFindsTheTopmostVisibleControl) {
   f.tapMain("masuk_btn");
   f.tapMain("chapter1_btn");
   EXPECT_EQ(f.tapAtCentreOf("quiz", "a"), (TapTarget{"quiz", "a"}));
-  const Rect optionA = f.item("quiz", "a")->def->rect;
+  const Rect optionA = f.item("quiz", "a")->rect;
   f.tapQuiz("a");
   EXPECT_EQ(f.item("quiz", "a"), nullptr) << "hidden controls are not drawn";
   EXPECT_EQ(hitTest(f.scene(), optionA.x + 5, optionA.y + 5), std::nullopt) << "nor tapped";
@@ -67,6 +67,53 @@ TEST(SceneTest, TextsAreFilledFromTheChapterAndQuestionOnShow) {
   }
   EXPECT_TRUE(sawProgress);
   EXPECT_TRUE(sawQuestion);
+}
+
+// The looks of the four answered-option boxes, a to d, with "+tag" where the key is tagged.
+std::vector<std::string> outcomeLooks(const Scene& scene) {
+  std::vector<std::string> looks(4);
+  for (const auto& i : scene.items)
+    if (i.def->outcomeOf) looks[static_cast<std::size_t>(i.def->outcomeOf - 'a')] = i.style + (i.tag.empty() ? "" : "+tag");
+  return looks;
+}
+
+TEST(SceneTest, AnsweredOptionsShowTheOutcomeAndTheKey) {
+  const std::string plain = "option_answered", right = "option_right", wrong = "option_wrong";
+  // Question 1 of chapter 1 is keyed a.
+  struct Case {
+    std::string tap;
+    std::vector<std::string> looks;
+  } cases[] = {
+      {"a", {right, plain, plain, plain}},
+      {"c", {right + "+tag", plain, wrong, plain}},
+      {"d", {right + "+tag", plain, plain, wrong}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tap);
+    SceneFixture f;
+    f.tapMain("masuk_btn");
+    f.tapMain("chapter1_btn");
+    EXPECT_EQ(outcomeLooks(f.scene()), (std::vector<std::string>(4, plain))) << "nothing shows before the answer";
+    f.tapQuiz(c.tap);
+    EXPECT_EQ(outcomeLooks(f.scene()), c.looks);
+    const Scene scene = f.scene();
+    for (const auto& i : scene.items) {
+      if (i.def->kind == ElementKind::Marker) {
+        EXPECT_EQ(i.def->name, "cek_" + c.tap) << "no marker beside the key";
+      }
+    }
+    EXPECT_EQ(f.quiz().verdict(), c.tap == "a" ? "Benar" : "Salah") << "the logic is untouched";
+    f.tapQuiz("selanjutnya_btn");
+    EXPECT_EQ(outcomeLooks(f.scene()), (std::vector<std::string>(4, plain))) << "the next question starts clean";
+  }
+  // The key comes from the question on show: question 2 of chapter 1 is keyed b.
+  SceneFixture f;
+  f.tapMain("masuk_btn");
+  f.tapMain("chapter1_btn");
+  f.tapQuiz("a");
+  f.tapQuiz("selanjutnya_btn");
+  f.tapQuiz("a1");
+  EXPECT_EQ(outcomeLooks(f.scene()), (std::vector<std::string>{wrong, right + "+tag", plain, plain}));
 }
 
 TEST(SceneTest, PlaceholderRules) {
