@@ -105,7 +105,7 @@ bool playChapter(kuis::SdlApp& app, int chapter, int dwellMs, bool& interstitial
   }
   if (interstitial) {
     dwell(app, dwellMs);
-    kuis::input::clickAt(app, kuis::input::centreOf(app, kuis::InterstitialLayout::close));
+    kuis::input::clickAt(app, kuis::input::centreOf(app, kuis::interstitialLayout(app.orientation()).close));
     dwell(app, static_cast<int>(kuis::InputRules::kGuardMs));  // a tap right after closing is not taken
   }
   return ok;

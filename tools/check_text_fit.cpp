@@ -18,7 +18,7 @@
 
 namespace {
 
-// The smallest phone the layout is made for, in points at one pixel per point.
+// The smallest phone the layout is made for, in points at one pixel per point, held upright and turned.
 constexpr int kSmallestWidth = 320, kSmallestHeight = 568;
 
 std::string readFile(const std::filesystem::path& path) {
@@ -76,39 +76,45 @@ int main(int argc, char** argv) {
     };
     kuis::TextFitter fitter(bytes(regular), bytes(bold));
     const kuis::Layout& layout = assets.layout;
-    const kuis::ViewTransform view(kSmallestWidth, kSmallestHeight, kSmallestWidth, kSmallestHeight, layout.canvasWidth,
-                                   layout.canvasHeight);
-
     std::set<std::string> faults;
-    auto check = [&](const kuis::ElementLayout& e, const kuis::TextContext& context, const std::string& place) {
-      if (e.kind == kuis::ElementKind::Host || e.text.empty()) return;
-      const std::string text = kuis::fillText(e.text, context);
-      if (text.empty()) return;
-      const kuis::Style& style = layout.style(e.style);
-      const kuis::PixelRect r = view.canvasToPixels(e.rect.x, e.rect.y, e.rect.w, e.rect.h);
-      const kuis::TextBox box = kuis::textBox(r, view.scale(), kuis::textPadding(e, style));
-      const float size = style.fontSize * view.scale();
-      if (fitter.fit(text, size, style.bold, box.w, box.h).fits) return;
-      faults.insert(origin(e, context, names, place) + ": " + excerpt(text) + " does not fit its box of " +
-                    std::to_string(box.w) + "x" + std::to_string(box.h) + " px even at " +
-                    std::to_string(kuis::TextFitter::smallestSize(size)) + " px");
-    };
-    for (const auto& [name, seq] : layout.sequences) {
-      for (std::size_t s = 0; s < seq.screens.size(); ++s) {
-        const int screen = static_cast<int>(s) + 1;
-        const std::string place = "sequence '" + name + "', screen " + std::to_string(screen);
-        std::vector<kuis::TextContext> contexts;
-        if (name == "quiz") {
-          for (int chapter = 1; chapter <= kuis::kSetCount; ++chapter)
-            contexts.push_back({&assets.texts, chapter, screen <= kuis::kQuestionsPerSet ? screen : 0});
-        } else {
-          contexts.push_back({&assets.texts, name == "main" ? kuis::MainSequence::chapterOn(screen) : 0, 0});
+    for (const auto o : {kuis::Orientation::Portrait, kuis::Orientation::Landscape}) {
+      if (o == kuis::Orientation::Landscape && !layout.landscape) break;
+      const bool wide = o == kuis::Orientation::Landscape;
+      const int w = wide ? kSmallestHeight : kSmallestWidth, h = wide ? kSmallestWidth : kSmallestHeight;
+      const kuis::ViewTransform view(w, h, w, h, layout.canvas(o).width, layout.canvas(o).height);
+      const std::string turned = wide ? " (landscape)" : "";
+
+      auto check = [&](const kuis::ElementLayout& e, const kuis::TextContext& context, const std::string& place) {
+        if (e.kind == kuis::ElementKind::Host || e.text.empty()) return;
+        const std::string text = kuis::fillText(e.text, context);
+        if (text.empty()) return;
+        const kuis::Style& style = layout.style(e.styleIn(o));
+        const kuis::Rect& placed = e.rectIn(o);
+        const kuis::PixelRect r = view.canvasToPixels(placed.x, placed.y, placed.w, placed.h);
+        const kuis::TextBox box = kuis::textBox(r, view.scale(), kuis::textPadding(e, style));
+        const float size = style.fontSize * view.scale();
+        if (fitter.fit(text, size, style.bold, box.w, box.h).fits) return;
+        faults.insert(origin(e, context, names, place) + ": " + excerpt(text) + " does not fit its box of " +
+                      std::to_string(box.w) + "x" + std::to_string(box.h) + " px even at " +
+                      std::to_string(kuis::TextFitter::smallestSize(size)) + " px" + turned);
+      };
+      for (const auto& [name, seq] : layout.sequences) {
+        for (std::size_t s = 0; s < seq.screens.size(); ++s) {
+          const int screen = static_cast<int>(s) + 1;
+          const std::string place = "sequence '" + name + "', screen " + std::to_string(screen);
+          std::vector<kuis::TextContext> contexts;
+          if (name == "quiz") {
+            for (int chapter = 1; chapter <= kuis::kSetCount; ++chapter)
+              contexts.push_back({&assets.texts, chapter, screen <= kuis::kQuestionsPerSet ? screen : 0});
+          } else {
+            contexts.push_back({&assets.texts, name == "main" ? kuis::MainSequence::chapterOn(screen) : 0, 0});
+          }
+          for (const auto& context : contexts)
+            for (const auto& e : seq.screens[s].elements) check(e, context, place);
         }
-        for (const auto& context : contexts)
-          for (const auto& e : seq.screens[s].elements) check(e, context, place);
       }
+      for (const auto& e : layout.root.elements) check(e, {&assets.texts, 0, 0}, "root");
     }
-    for (const auto& e : layout.root.elements) check(e, {&assets.texts, 0, 0}, "root");
     for (const auto& fault : faults) std::cerr << "kuis: broken asset: " << fault << "\n";
     return faults.empty() ? 0 : 1;
   } catch (const std::exception& e) {

@@ -4,6 +4,17 @@
 
 namespace kuis {
 
+const InterstitialLayout& interstitialLayout(Orientation orientation) {
+  static constexpr InterstitialLayout portrait{
+      .card{20, 72, 320, 500}, .tag{40, 92, 84, 30}, .picture{40, 136, 280, 140}, .message{40, 292, 280, 150},
+      .close{80, 476, 200, 60}};
+  // Picture and message side by side on a wide canvas.
+  static constexpr InterstitialLayout landscape{
+      .card{40, 20, 560, 320}, .tag{60, 36, 84, 30}, .picture{60, 80, 260, 160}, .message{336, 80, 244, 160},
+      .close{220, 256, 200, 60}};
+  return orientation == Orientation::Landscape ? landscape : portrait;
+}
+
 HouseAdService::HouseAdService(TaskQueue& tasks, bool deviceSupported, int interstitialDelayMs)
     : tasks_(tasks), supported_(deviceSupported), delayMs_(interstitialDelayMs) {}
 

@@ -16,12 +16,9 @@ namespace kuis {
 // Where the interstitial's parts sit, in canvas units. Its close button is the
 // only place a tap acts while it shows.
 struct InterstitialLayout {
-  static constexpr Rect card{20, 72, 320, 500};
-  static constexpr Rect tag{40, 92, 84, 30};
-  static constexpr Rect picture{40, 136, 280, 140};
-  static constexpr Rect message{40, 292, 280, 150};
-  static constexpr Rect close{80, 476, 200, 60};
+  Rect card, tag, picture, message, close;
 };
+const InterstitialLayout& interstitialLayout(Orientation orientation);
 
 class HouseAdService : public AdService {
  public:

@@ -104,13 +104,21 @@ ViewTransform SdlApp::view() const {
   int w = 0, h = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph) != 0) pw = w, ph = h;
-  return ViewTransform(w, h, pw, ph, assets_.layout.canvasWidth, assets_.layout.canvasHeight);
+  const CanvasSize canvas = assets_.layout.canvas(orientation());
+  return ViewTransform(w, h, pw, ph, canvas.width, canvas.height);
+}
+
+Orientation SdlApp::orientation() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  return assets_.layout.orientationFor(w, h);
 }
 
 const Scene& SdlApp::scene() {
   const auto revision = app_->changes().revision;
-  if (sceneRevision_ != revision) {
-    scene_ = buildScene(*app_, assets_.texts);
+  // Turning the window places the same state anew.
+  if (sceneRevision_ != revision || scene_.orientation != orientation()) {
+    scene_ = buildScene(*app_, assets_.texts, orientation());
     sceneRevision_ = revision;
     ++scenesBuilt_;
   }

@@ -60,6 +60,8 @@ class SdlApp : private AppExit {
   SDL_Window* window() { return window_.get(); }
   SDL_Renderer* renderer() { return renderer_.get(); }
   SdlRenderer& drawing() { return *drawing_; }
+  // The layout's orientation for the window's shape now; a resize may turn it.
+  Orientation orientation() const;
   ViewTransform view() const;
   // The scene of the frame on show, built once per change: drawing and taps share it.
   const Scene& scene();

@@ -229,18 +229,19 @@ void SdlRenderer::drawBanner(const ViewTransform& view) {
   drawText("Kuis: asah otak setiap hari!", kBannerStyle, message, k, 4);
 }
 
-void SdlRenderer::drawInterstitial(const ViewTransform& view) {
+void SdlRenderer::drawInterstitial(const ViewTransform& view, Orientation orientation) {
+  const InterstitialLayout& at = interstitialLayout(orientation);
   fillRounded(view.windowPixels(), 0, Colour{0x1F, 0x29, 0x33, 235});
   const float s = view.scale();
   auto px = [&](const Rect& r) { return view.canvasToPixels(r.x, r.y, r.w, r.h); };
-  drawBox(px(InterstitialLayout::card), kCardStyle, s);
-  drawBox(px(InterstitialLayout::tag), kTagStyle, s);
-  drawText("IKLAN", kTagStyle, px(InterstitialLayout::tag), s, 2);
-  drawPicture("house_ad", px(InterstitialLayout::picture));
-  drawText("Suka kuis ini? Ajak teman bermain dan adu nilai tertinggi!", kMessageStyle, px(InterstitialLayout::message), s,
+  drawBox(px(at.card), kCardStyle, s);
+  drawBox(px(at.tag), kTagStyle, s);
+  drawText("IKLAN", kTagStyle, px(at.tag), s, 2);
+  drawPicture("house_ad", px(at.picture));
+  drawText("Suka kuis ini? Ajak teman bermain dan adu nilai tertinggi!", kMessageStyle, px(at.message), s,
            4);
-  drawBox(px(InterstitialLayout::close), kCloseStyle, s);
-  drawText("Tutup", kCloseStyle, px(InterstitialLayout::close), s, 4);
+  drawBox(px(at.close), kCloseStyle, s);
+  drawText("Tutup", kCloseStyle, px(at.close), s, 4);
 }
 
 void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, const HouseAdService& ads) {
@@ -251,7 +252,7 @@ void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, const Hous
   if (ads.bannerShown()) drawBanner(view);
   const auto sizes = sharedSizes(scene, view);
   for (const auto& item : scene.items) drawItem(item, view, sizes);
-  if (ads.interstitialShowing()) drawInterstitial(view);
+  if (ads.interstitialShowing()) drawInterstitial(view, scene.orientation);
 }
 
 }  // namespace kuis

@@ -40,7 +40,7 @@ class SdlRenderer {
                 float pixelSize = 0);
   void drawPicture(const std::string& name, const PixelRect& r);
   void drawBanner(const ViewTransform& view);
-  void drawInterstitial(const ViewTransform& view);
+  void drawInterstitial(const ViewTransform& view, Orientation orientation);
   void fillRounded(const PixelRect& r, float radius, Colour colour);
 
   SDL_Renderer* renderer_;

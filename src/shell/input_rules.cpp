@@ -35,7 +35,7 @@ void InputRules::handle(const Intent& intent, const Scene& scene) {
 void InputRules::press(const Intent& intent, const Scene& scene) {
   if (ads_.interstitialShowing()) {
     const bool closes = intent.kind == IntentKind::Tap
-                            ? InterstitialLayout::close.contains(intent.x, intent.y)
+                            ? interstitialLayout(scene.orientation).close.contains(intent.x, intent.y)
                             : intent.kind == IntentKind::Confirm || intent.kind == IntentKind::Back;
     if (closes) ads_.closeInterstitial();
     return;

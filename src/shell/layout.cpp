@@ -88,7 +88,8 @@ class LayoutReader {
     std::string at = where;
     if (merged.contains("name") && merged["name"].is_string()) at += ", element '" + merged["name"].get<std::string>() + "'";
     r_.onlyKeys(merged,
-                {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "blocks_input", "bleed", "outcome_of"},
+                {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "landscape", "blocks_input", "bleed",
+                 "outcome_of"},
                 at);
 
     ElementLayout e;
@@ -122,7 +123,14 @@ class LayoutReader {
     } else if (merged.contains("hosts")) {
       r_.fail(at, "only a host has the field 'hosts'");
     }
-    if (e.kind != ElementKind::Host) e.rect = rect(r_.member(merged, "rect", at), at);
+    if (e.kind != ElementKind::Host) {
+      e.rect = rect(r_.member(merged, "rect", at), at, CanvasSize{layout_.canvasWidth, layout_.canvasHeight});
+      e.landscapeRect = e.rect;
+      e.landscapeStyle = e.style;
+      landscape(e, merged, at);
+    } else if (merged.contains("landscape")) {
+      r_.fail(at, "a host has no placement of its own");
+    }
     return e;
   }
 
@@ -236,12 +244,30 @@ class LayoutReader {
     return text;
   }
 
-  Rect rect(const json& v, const std::string& at) const {
+  // {"rect": [...], "style": "..."}: where the element goes on the landscape canvas, and its look
+  // there when that differs. A layout with a landscape canvas places every element on it.
+  void landscape(ElementLayout& e, const json& merged, const std::string& at) const {
+    auto it = merged.find("landscape");
+    if (!layout_.landscape) {
+      if (it != merged.end()) r_.fail(at, "field 'landscape' needs a landscape canvas");
+      return;
+    }
+    if (it == merged.end()) r_.fail(at, "missing field 'landscape'");
+    const std::string where = at + ", landscape";
+    r_.onlyKeys(*it, {"rect", "style"}, where);
+    e.landscapeRect = rect(r_.member(*it, "rect", where), where, *layout_.landscape);
+    if (it->contains("style")) {
+      e.landscapeStyle = r_.text((*it)["style"], where, "style");
+      if (!layout_.styles.contains(e.landscapeStyle)) r_.fail(where, "unknown style '" + e.landscapeStyle + "'");
+    }
+  }
+
+  Rect rect(const json& v, const std::string& at, CanvasSize canvas) const {
     if (!v.is_array() || v.size() != 4) r_.fail(at, "field 'rect' must be [x, y, width, height]");
     Rect rc{r_.number(v[0], at, "rect"), r_.number(v[1], at, "rect"), r_.number(v[2], at, "rect"),
             r_.number(v[3], at, "rect")};
     if (rc.w <= 0 || rc.h <= 0) r_.fail(at, "field 'rect' needs a positive width and height");
-    if (rc.x < 0 || rc.y < 0 || rc.x + rc.w > layout_.canvasWidth || rc.y + rc.h > layout_.canvasHeight)
+    if (rc.x < 0 || rc.y < 0 || rc.x + rc.w > canvas.width || rc.y + rc.h > canvas.height)
       r_.fail(at, "field 'rect' reaches outside the canvas");
     return rc;
   }
@@ -347,10 +373,20 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
   Layout layout;
   layout.fileName = fileName;
   const auto& canvas = r.member(doc, "canvas", "");
-  r.onlyKeys(canvas, {"width", "height", "background"}, "canvas");
-  layout.canvasWidth = r.number(r.member(canvas, "width", "canvas"), "canvas", "width");
-  layout.canvasHeight = r.number(r.member(canvas, "height", "canvas"), "canvas", "height");
-  if (layout.canvasWidth <= 0 || layout.canvasHeight <= 0) r.fail("canvas", "width and height must be positive");
+  r.onlyKeys(canvas, {"width", "height", "background", "landscape"}, "canvas");
+  auto size = [&](const json& j, const std::string& where) {
+    CanvasSize c{r.number(r.member(j, "width", where), where, "width"), r.number(r.member(j, "height", where), where, "height")};
+    if (c.width <= 0 || c.height <= 0) r.fail(where, "width and height must be positive");
+    return c;
+  };
+  const CanvasSize portrait = size(canvas, "canvas");
+  layout.canvasWidth = portrait.width;
+  layout.canvasHeight = portrait.height;
+  if (canvas.contains("landscape")) {
+    r.onlyKeys(canvas["landscape"], {"width", "height"}, "canvas, landscape");
+    layout.landscape = size(canvas["landscape"], "canvas, landscape");
+    if (layout.landscape->width <= layout.landscape->height) r.fail("canvas, landscape", "must be wider than tall");
+  }
   if (canvas.contains("background")) layout.background = r.colour(canvas["background"], "canvas", "background");
 
   if (doc.contains("styles")) {

@@ -26,6 +26,10 @@ struct Colour {
 
 enum class Align { Left, Centre, Right };
 
+// A layout places every element twice, for a tall window and for a wide one; the logic is the
+// same in both, only the placement changes.
+enum class Orientation { Portrait, Landscape };
+
 struct Style {
   std::optional<Colour> fill{};
   std::optional<Colour> border{};
@@ -65,6 +69,11 @@ struct ElementLayout {
   // the right one; 0 for any other element.
   char outcomeOf = 0;
   Rect rect;
+  Rect landscapeRect;          // the same as rect when the layout has no landscape canvas
+  std::string landscapeStyle;  // the same as style unless the landscape placement names one
+
+  const Rect& rectIn(Orientation o) const { return o == Orientation::Landscape ? landscapeRect : rect; }
+  const std::string& styleIn(Orientation o) const { return o == Orientation::Landscape ? landscapeStyle : style; }
 };
 
 struct ScreenLayout {
@@ -85,10 +94,15 @@ struct OutcomeLook {
   std::string keyTag;
 };
 
+struct CanvasSize {
+  float width = 0, height = 0;
+};
+
 struct Layout {
   std::string fileName;
   float canvasWidth = 360;
   float canvasHeight = 640;
+  std::optional<CanvasSize> landscape;  // present when every element has a landscape placement
   Colour background{0xFF, 0xF8, 0xEC, 255};
   std::map<std::string, Style, std::less<>> styles;
   std::map<std::string, SequenceLayout, std::less<>> sequences;
@@ -98,6 +112,13 @@ struct Layout {
   // Throws AssetError naming the file and sequence when it is absent.
   const SequenceLayout& sequence(std::string_view name) const;
   const Style& style(std::string_view name) const;
+  CanvasSize canvas(Orientation o) const {
+    return o == Orientation::Landscape && landscape ? *landscape : CanvasSize{canvasWidth, canvasHeight};
+  }
+  // Landscape for a window wider than tall, when the layout has it.
+  Orientation orientationFor(int windowW, int windowH) const {
+    return landscape && windowW > windowH ? Orientation::Landscape : Orientation::Portrait;
+  }
 };
 
 // Parses and checks a layout; every fault is an AssetError naming `fileName`.

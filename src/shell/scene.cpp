@@ -61,7 +61,8 @@ std::string expand(std::string_view text, OnPlaceholder&& onPlaceholder) {
 
 class SceneBuilder {
  public:
-  SceneBuilder(App& app, const QuestionTexts& texts) : app_(app) {
+  SceneBuilder(App& app, const QuestionTexts& texts, Orientation orientation) : app_(app) {
+    scene.orientation = orientation;
     context_.texts = &texts;
     context_.chapter = app.shownChapter();
     if (ChapterQuiz* quiz = app.quiz(); quiz && quiz->sequence().shownScreen() <= kQuestionsPerSet) {
@@ -87,7 +88,7 @@ class SceneBuilder {
       return;
     }
     if (!visible) return;
-    DrawItem item{&def, fillText(text, context_), sequence, def.rect, def.style, {}, {}};
+    DrawItem item{&def, fillText(text, context_), sequence, def.rectIn(scene.orientation), def.styleIn(scene.orientation), {}, {}};
     if (def.outcomeOf && outcome_) showOutcome(item, def.outcomeOf);
     scene.items.push_back(std::move(item));
   }
@@ -145,8 +146,8 @@ std::vector<std::string> unknownPlaceholders(std::string_view text) {
   return unknown;
 }
 
-Scene buildScene(App& app, const QuestionTexts& texts) {
-  SceneBuilder builder(app, texts);
+Scene buildScene(App& app, const QuestionTexts& texts, Orientation orientation) {
+  SceneBuilder builder(app, texts, orientation);
   builder.addRoot();
   return std::move(builder.scene);
 }

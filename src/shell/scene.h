@@ -23,6 +23,7 @@ struct DrawItem {
 
 struct Scene {
   std::vector<DrawItem> items;  // bottom to top, visible elements only
+  Orientation orientation = Orientation::Portrait;
 };
 
 struct TapTarget {
@@ -44,7 +45,8 @@ struct TextContext {
   int question = 0;  // 0 when no question screen is shown
 };
 
-Scene buildScene(App& app, const QuestionTexts& texts);
+// The elements on show placed for the orientation; the state they show is the same in both.
+Scene buildScene(App& app, const QuestionTexts& texts, Orientation orientation = Orientation::Portrait);
 
 // The topmost visible control under the point, in canvas coordinates. A panel
 // that blocks input (a dialog's backdrop) hides everything under it.

@@ -107,13 +107,13 @@ TEST_F(E2E, InterstitialFollowsTheResultOnASupportedDeviceAndInputWorksAfterIt) 
     EXPECT_FALSE(waitForInterstitial(*app, 1500)) << "the score is on screen long enough to read";
     ASSERT_TRUE(waitForInterstitial(*app, 2500));
     // It covers the window: a tap on the menu control does not get through.
-    const Rect card = InterstitialLayout::card;
+    const Rect card = interstitialLayout(app->orientation()).card;
     EXPECT_GT(countColour(*app, {card.x + 4, card.y + 40, 40, 20}, Colour{0xFF, 0xFF, 0xFF, 255}, 4), 300);
     clickControl(*app, "main", "menu_btn");
     EXPECT_TRUE(app->ads().interstitialShowing());
     ASSERT_NE(app->app().quiz(), nullptr);
     EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
-    const Rect close = InterstitialLayout::close;
+    const Rect close = interstitialLayout(app->orientation()).close;
     // A double tap on "Tutup": the second tap lands where "Ulangi" lies, and must not restart the chapter.
     const PointF closeAt = canvasToWindow(*app, close.x + close.w / 2, close.y + close.h / 2);
     click(*app, closeAt);

@@ -12,8 +12,22 @@ namespace {
 const std::map<std::string, std::vector<std::string>> kWrittenTexts{
     {"hasiltext", {"Benar", "Salah", "...."}}, {"pointext", {"0", "10"}}, {"nilaikamu", {"0", "100"}}};
 
-TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
-  auto app = open({.width = 320, .height = 568});
+// The smallest phone we support, held upright and turned.
+struct SmallestWindow {
+  int w, h;
+  Orientation orientation;
+};
+constexpr SmallestWindow kSmallestWindows[] = {{320, 568, Orientation::Portrait}, {568, 320, Orientation::Landscape}};
+
+class SmallestWindowE2E : public E2E, public ::testing::WithParamInterface<SmallestWindow> {};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, SmallestWindowE2E, ::testing::ValuesIn(kSmallestWindows),
+                         [](const auto& info) { return info.param.orientation == Orientation::Portrait ? "Portrait" : "Landscape"; });
+
+TEST_P(SmallestWindowE2E, EveryTextFitsItsBox) {
+  auto app = open({.width = GetParam().w, .height = GetParam().h});
+  const Orientation o = GetParam().orientation;
+  ASSERT_EQ(app->orientation(), o);
   const Layout& layout = app->assets().layout;
   const QuestionTexts& texts = app->assets().texts;
   const ViewTransform view = app->view();
@@ -23,8 +37,9 @@ TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
     std::vector<std::string> candidates{e.text};
     if (auto it = kWrittenTexts.find(e.name); it != kWrittenTexts.end())
       candidates.insert(candidates.end(), it->second.begin(), it->second.end());
-    const Style& style = layout.style(e.style);
-    const PixelRect r = view.canvasToPixels(e.rect.x, e.rect.y, e.rect.w, e.rect.h);
+    const Style& style = layout.style(e.styleIn(o));
+    const Rect& placed = e.rectIn(o);
+    const PixelRect r = view.placeOnWindow(placed.x, placed.y, placed.w, placed.h, e.bleed);
     const TextBox box = textBox(r, view.scale(), textPadding(e, style));
     for (const auto& candidate : candidates) {
       const std::string text = fillText(candidate, context);
@@ -36,7 +51,7 @@ TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
       ++checked;
       if (!e.outcomeOf) continue;
       // As the keyed option after a wrong answer, beside its tag.
-      const DrawItem keyed{&e, text, "", e.rect, layout.outcome.rightStyle, layout.outcome.keyTag, layout.outcome.keyTagStyle};
+      const DrawItem keyed{&e, text, "", placed, layout.outcome.rightStyle, layout.outcome.keyTag, layout.outcome.keyTagStyle};
       const PixelRect beside = app->drawing().placeTag(keyed, r, view.scale()).text;
       const TextBox tagged = textBox(beside, view.scale(), textPadding(e, layout.style(keyed.style)));
       const auto taggedFit = app->drawing().text().fit(text, size, style.bold, tagged.w, tagged.h);
@@ -69,8 +84,8 @@ TEST_F(E2E, EveryTextFitsItsBoxAtTheSmallestWindow) {
   EXPECT_GT(checked, 12 * 10 * 9) << "every question and option was measured";
 }
 
-TEST_F(E2E, ChapterLabelsShareOneSizeAtWhichEveryOneFits) {
-  auto app = open({.width = 320, .height = 568});
+TEST_P(SmallestWindowE2E, ChapterLabelsShareOneSizeAtWhichEveryOneFits) {
+  auto app = open({.width = GetParam().w, .height = GetParam().h});
   clickControl(*app, "main", "masuk_btn");
   const Scene scene = app->scene();
   const ViewTransform view = app->view();
@@ -95,17 +110,20 @@ TEST_F(E2E, ChapterLabelsShareOneSizeAtWhichEveryOneFits) {
 TEST_F(E2E, ControlsNeverOverlapAndAreAtLeast48PointsHigh) {
   auto app = open();
   const Layout& layout = app->assets().layout;
-  for (const auto& [name, seq] : layout.sequences) {
-    for (std::size_t s = 0; s < seq.screens.size(); ++s) {
-      std::vector<const ElementLayout*> controls;
-      for (const auto& e : seq.screens[s].elements)
-        if (e.kind == ElementKind::Control) controls.push_back(&e);
-      for (std::size_t i = 0; i < controls.size(); ++i) {
-        EXPECT_GE(controls[i]->rect.h, 48.f) << name << " " << controls[i]->name;
-        for (std::size_t j = i + 1; j < controls.size(); ++j) {
-          const Rect &a = controls[i]->rect, &b = controls[j]->rect;
-          const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-          EXPECT_FALSE(overlap) << name << " screen " << s + 1 << ": " << controls[i]->name << " and " << controls[j]->name;
+  ASSERT_TRUE(layout.landscape);
+  for (const Orientation o : {Orientation::Portrait, Orientation::Landscape}) {
+    for (const auto& [name, seq] : layout.sequences) {
+      for (std::size_t s = 0; s < seq.screens.size(); ++s) {
+        std::vector<const ElementLayout*> controls;
+        for (const auto& e : seq.screens[s].elements)
+          if (e.kind == ElementKind::Control) controls.push_back(&e);
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+          EXPECT_GE(controls[i]->rectIn(o).h, 48.f) << name << " " << controls[i]->name;
+          for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const Rect &a = controls[i]->rectIn(o), &b = controls[j]->rectIn(o);
+            const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+            EXPECT_FALSE(overlap) << name << " screen " << s + 1 << ": " << controls[i]->name << " and " << controls[j]->name;
+          }
         }
       }
     }

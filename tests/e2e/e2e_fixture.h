@@ -72,7 +72,7 @@ class E2E : public ::testing::Test {
 
   static Rect rectOf(SdlApp& app, std::string_view sequence, std::string_view name) {
     ScreenSequence* seq = app.app().sequenceNamed(sequence);
-    return seq->element(name).def().rect;
+    return seq->element(name).def().rectIn(app.orientation());
   }
 
   // Pumps until the interstitial shows or about `ms` pass.

@@ -86,7 +86,7 @@ TEST(InputRulesTest, ATapPressesTheTopmostVisibleControlUnderIt) {
 TEST(InputRulesTest, TheInterstitialTakesEveryTapAndOnlyItsCloseButtonActs) {
   RulesFixture f;
   f.toInterstitial();
-  const Rect close = InterstitialLayout::close;
+  const Rect close = interstitialLayout(Orientation::Portrait).close;
   f.tapOn("main", "menu_btn");
   f.tapOn("music", "stopButton");
   f.tapAt(close.x - 2, close.y + close.h / 2);  // on the card beside the button
@@ -106,7 +106,7 @@ TEST(InputRulesTest, ForAMomentAfterAModalClosesInputDoesNotReachWhatLayUnderIt)
     std::function<void(RulesFixture&)> close;
   };
   const Case cases[] = {
-      {"Tutup tapped", true, [](RulesFixture& f) { f.tapAt(InterstitialLayout::close); }},
+      {"Tutup tapped", true, [](RulesFixture& f) { f.tapAt(interstitialLayout(Orientation::Portrait).close); }},
       {"interstitial closed by Enter", true, [](RulesFixture& f) { f.key(IntentKind::Confirm); }},
       {"interstitial closed by Escape", true, [](RulesFixture& f) { f.key(IntentKind::Back); }},
       {"quit dialog cancelled", false, [](RulesFixture& f) { f.tapOn("quit", "quit_c"); }},

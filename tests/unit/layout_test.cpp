@@ -169,6 +169,58 @@ TEST(LayoutTest, ScreenPrototypesFillTheirKeysAndTakeChanges) {
   }
 }
 
+TEST(LayoutTest, LandscapePlacementsAreReadAndChecked) {
+  auto layout = parseLayout(R"({"canvas": {"width": 100, "height": 200, "landscape": {"width": 200, "height": 100}},
+    "styles": {"small": {"size": 10}, "big": {"size": 30}},
+    "sequences": {"s": {"screens": [[{"name": "go", "kind": "control", "style": "big", "rect": [0, 150, 100, 50],
+                                      "landscape": {"rect": [150, 0, 50, 100], "style": "small"}},
+                                     {"kind": "label", "text": "x", "rect": [0, 0, 10, 10], "landscape": {"rect": [0, 0, 10, 10]}}]]}}})",
+                            "ok.json");
+  const auto& go = layout.sequence("s").screens[0].elements[0];
+  EXPECT_EQ(go.rectIn(Orientation::Portrait).y, 150);
+  EXPECT_EQ(go.rectIn(Orientation::Landscape).x, 150);
+  EXPECT_EQ(go.styleIn(Orientation::Portrait), "big");
+  EXPECT_EQ(go.styleIn(Orientation::Landscape), "small");
+  EXPECT_EQ(layout.sequence("s").screens[0].elements[1].styleIn(Orientation::Landscape), "") << "the same as portrait";
+  EXPECT_EQ(layout.canvas(Orientation::Landscape).width, 200);
+  struct Window {
+    int w, h;
+    Orientation expected;
+  } windows[] = {{450, 800, Orientation::Portrait},
+                 {800, 450, Orientation::Landscape},
+                 {600, 600, Orientation::Portrait},
+                 {601, 600, Orientation::Landscape}};
+  for (const auto& w : windows) EXPECT_EQ(layout.orientationFor(w.w, w.h), w.expected) << w.w << "x" << w.h;
+  const Layout portraitOnly = parseLayout(wrap(R"([[{"name": "go", "kind": "control", "rect": [0, 0, 10, 10]}]])"), "p.json");
+  EXPECT_EQ(portraitOnly.orientationFor(800, 450), Orientation::Portrait) << "no landscape placement to turn to";
+
+  auto withLandscape = [](const std::string& element) {
+    return R"({"canvas": {"width": 100, "height": 200, "landscape": {"width": 200, "height": 100}}, "styles": {},
+               "sequences": {"s": {"screens": [[)" +
+           element + "]]}}}";
+  };
+  struct Case {
+    std::string json, message;
+  } cases[] = {
+      {withLandscape(R"({"name": "go", "kind": "control", "rect": [0, 0, 10, 10]})"),
+       "broken.json: sequence 's', screen 1, element 'go': missing field 'landscape'"},
+      {withLandscape(R"({"name": "go", "kind": "control", "rect": [0, 0, 10, 10], "landscape": {"rect": [0, 95, 10, 10]}})"),
+       "broken.json: sequence 's', screen 1, element 'go', landscape: field 'rect' reaches outside the canvas"},
+      {withLandscape(R"({"name": "go", "kind": "control", "rect": [0, 0, 10, 10], "landscape": {"rect": [0, 0, 10, 10], "style": "x"}})"),
+       "broken.json: sequence 's', screen 1, element 'go', landscape: unknown style 'x'"},
+      {withLandscape(R"({"name": "go", "kind": "control", "rect": [0, 0, 10, 10], "landscape": {"rct": [0, 0, 10, 10]}})"),
+       "broken.json: sequence 's', screen 1, element 'go', landscape: unknown field 'rct'"},
+      {wrap(R"([[{"name": "go", "kind": "control", "rect": [0, 0, 10, 10], "landscape": {"rect": [0, 0, 10, 10]}}]])"),
+       "broken.json: sequence 's', screen 1, element 'go': field 'landscape' needs a landscape canvas"},
+      {R"({"canvas": {"width": 100, "height": 200, "landscape": {"width": 100, "height": 200}}, "sequences": {}})",
+       "broken.json: canvas, landscape: must be wider than tall"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(loadError(c.json), c.message);
+  }
+}
+
 double luminance(Colour c) {
   auto channel = [](std::uint8_t v) {
     const double s = v / 255.0;

@@ -39,6 +39,23 @@ TEST(SceneTest, HitTestFindsTheTopmostVisibleControl) {
   EXPECT_EQ(hitTest(f.scene(), optionA.x + 5, optionA.y + 5), std::nullopt) << "nor tapped";
 }
 
+TEST(SceneTest, ALandscapeSceneIsPlacedAndTappedByTheLandscapeRects) {
+  SceneFixture f;
+  f.tapMain("masuk_btn");
+  f.tapMain("chapter1_btn");
+  const Scene portrait = f.scene();
+  const Scene landscape = buildScene(*f.app, testing::realAssets().texts, Orientation::Landscape);
+  ASSERT_EQ(landscape.items.size(), portrait.items.size()) << "the same elements either way";
+  for (std::size_t i = 0; i < landscape.items.size(); ++i) {
+    EXPECT_EQ(landscape.items[i].def, portrait.items[i].def);
+    EXPECT_EQ(landscape.items[i].text, portrait.items[i].text);
+  }
+  const Rect wide = f.app->quiz()->sequence().element("a").def().rectIn(Orientation::Landscape);
+  const Rect tall = f.app->quiz()->sequence().element("a").def().rect;
+  EXPECT_EQ(hitTest(landscape, wide.x + wide.w / 2, wide.y + wide.h / 2), (TapTarget{"quiz", "a"}));
+  EXPECT_NE(hitTest(landscape, tall.x + tall.w / 2, tall.y + tall.h / 2), (TapTarget{"quiz", "a"}));
+}
+
 TEST(SceneTest, TheQuitDialogTakesEveryTap) {
   SceneFixture f;
   f.app->tap("quit", "quit_next");
