@@ -1,4 +1,5 @@
-// Renders every kind of screen to PNG with the offscreen video driver.
+// Renders every kind of screen to PNG with the offscreen video driver: at 450x800 and turned
+// to 800x450 (files starting "landscape-"), or once at the size given.
 // Usage: kuis_screenshots OUTPUT_DIR [WIDTH HEIGHT]
 #include "platform/sdl_app.h"
 
@@ -33,6 +34,36 @@ void tap(SdlApp& app, std::string_view sequence, std::string_view control) {
   app.pump();
 }
 
+// Every kind of screen at one window size, named with `prefix`.
+void shoot(kuis::SdlAppOptions options, const std::filesystem::path& out, const std::string& prefix) {
+  SdlApp app(options);
+  auto file = [&](const char* name) { return out / (prefix + name); };
+  save(app, file("01-title.png"));
+  tap(app, "quit", "quit_next");
+  save(app, file("02-quit-dialog.png"));
+  tap(app, "quit", "quit_c");
+  tap(app, "main", "masuk_btn");
+  save(app, file("03-menu.png"));
+  tap(app, "main", "chapter1_btn");
+  save(app, file("04-question.png"));
+  tap(app, "quiz", "a");  // question 1 of chapter 1 is keyed a
+  save(app, file("05-answer-right.png"));
+  tap(app, "quiz", "selanjutnya_btn");
+  tap(app, "quiz", "a1");  // keyed b
+  save(app, file("06-answer-wrong.png"));
+  for (int q = 2; q <= 10; ++q) {
+    if (q > 2) tap(app, "quiz", kuis::optionControlName(app.app().quiz()->questionSet().correctOption(q), q));
+    tap(app, "quiz", kuis::nextControlName(q));
+  }
+  save(app, file("07-result.png"));
+  // The interstitial arrives on a timer; wait for it.
+  for (int i = 0; i < 500 && !app.ads().interstitialShowing(); ++i) {
+    SDL_Delay(10);
+    app.pump();
+  }
+  save(app, file("08-interstitial.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,34 +75,15 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::filesystem::path out = argv[1];
   std::filesystem::create_directories(out);
-  kuis::SdlAppOptions options{.adsSupported = true, .keepFrames = true};
-  if (argc == 4) options.width = std::atoi(argv[2]), options.height = std::atoi(argv[3]);
+  const kuis::SdlAppOptions options{.adsSupported = true, .keepFrames = true};
   try {
-    SdlApp app(options);
-    save(app, out / "01-title.png");
-    tap(app, "quit", "quit_next");
-    save(app, out / "02-quit-dialog.png");
-    tap(app, "quit", "quit_c");
-    tap(app, "main", "masuk_btn");
-    save(app, out / "03-menu.png");
-    tap(app, "main", "chapter1_btn");
-    save(app, out / "04-question.png");
-    tap(app, "quiz", "a");  // question 1 of chapter 1 is keyed a
-    save(app, out / "05-answer-right.png");
-    tap(app, "quiz", "selanjutnya_btn");
-    tap(app, "quiz", "a1");  // keyed b
-    save(app, out / "06-answer-wrong.png");
-    for (int q = 2; q <= 10; ++q) {
-      if (q > 2) tap(app, "quiz", kuis::optionControlName(app.app().quiz()->questionSet().correctOption(q), q));
-      tap(app, "quiz", kuis::nextControlName(q));
+    if (argc == 4) {
+      shoot({.adsSupported = true, .width = std::atoi(argv[2]), .height = std::atoi(argv[3]), .keepFrames = true}, out, "");
+    } else {
+      // A phone held upright, then turned.
+      shoot(options, out, "");
+      shoot({.adsSupported = true, .width = options.height, .height = options.width, .keepFrames = true}, out, "landscape-");
     }
-    save(app, out / "07-result.png");
-    // The interstitial arrives on a timer; wait for it.
-    for (int i = 0; i < 500 && !app.ads().interstitialShowing(); ++i) {
-      SDL_Delay(10);
-      app.pump();
-    }
-    save(app, out / "08-interstitial.png");
   } catch (const std::exception& e) {
     std::cerr << "kuis_screenshots: " << e.what() << "\n";
     return 1;

@@ -19,6 +19,8 @@ struct SmallestWindow {
 };
 constexpr SmallestWindow kSmallestWindows[] = {{320, 568, Orientation::Portrait}, {568, 320, Orientation::Landscape}};
 
+void PrintTo(const SmallestWindow& w, std::ostream* os) { *os << w.w << "x" << w.h; }
+
 class SmallestWindowE2E : public E2E, public ::testing::WithParamInterface<SmallestWindow> {};
 
 INSTANTIATE_TEST_SUITE_P(BothWays, SmallestWindowE2E, ::testing::ValuesIn(kSmallestWindows),
