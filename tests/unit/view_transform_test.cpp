@@ -40,5 +40,34 @@ TEST(ViewTransformTest, CanvasFitsAboveTheBannerCentredAndInRealPixels) {
   }
 }
 
+// A 450x800 window is wider than the canvas's shape: 14-point strips at the sides. Bars and dimming
+// that lie on the canvas edge reach over them, and a full-canvas dimming over the banner too.
+TEST(ViewTransformTest, BleedingSidesReachTheWindowEdges) {
+  const ViewTransform v(450, 800, 900, 1600, 360, 640);
+  const PixelRect canvas = v.canvasToPixels(0, 0, 360, 640);
+  ASSERT_GT(canvas.x, 20.f) << "pixels of side strip";
+  struct Case {
+    const char* name;
+    PixelRect rect;  // canvas units
+    bool bleed;
+    PixelRect expected;  // x, y, right, bottom
+  } cases[] = {
+      {"top bar", {0, 0, 360, 56}, true, {0, 0, 900, canvas.y + 56 * v.scale()}},
+      {"dimming", {0, 0, 360, 640}, true, {0, 0, 900, 1600}},
+      {"no bleed", {0, 0, 360, 56}, false, {canvas.x, canvas.y, canvas.x + canvas.w, canvas.y + 56 * v.scale()}},
+      {"off the edges", {12, 150, 336, 150}, true,
+       {canvas.x + 12 * v.scale(), canvas.y + 150 * v.scale(), canvas.x + 348 * v.scale(), canvas.y + 300 * v.scale()}},
+      {"left edge only", {0, 100, 50, 50}, true, {0, canvas.y + 100 * v.scale(), canvas.x + 50 * v.scale(), canvas.y + 150 * v.scale()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PixelRect r = v.placeOnWindow(c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.bleed);
+    EXPECT_NEAR(r.x, c.expected.x, 0.01f);
+    EXPECT_NEAR(r.y, c.expected.y, 0.01f);
+    EXPECT_NEAR(r.x + r.w, c.expected.w, 0.01f);
+    EXPECT_NEAR(r.y + r.h, c.expected.h, 0.01f);
+  }
+}
+
 }  // namespace
 }  // namespace kuis
