@@ -22,7 +22,7 @@ PngPicture::PngPicture(std::span<const unsigned char> bytes) {
   if (reason == "unknown image type") throw DecodeError("is not a PNG picture");
   // The size is read before any pixel memory is taken.
   if (reason == "too large") throw DecodeError("is larger than " + std::to_string(kMaxSide) + " pixels on a side");
-  throw DecodeError("is a damaged PNG picture (" + std::string(reason) + ")");
+  throw DecodeError("is a damaged PNG picture" + (reason.empty() ? std::string() : " (" + std::string(reason) + ")"));
 }
 
 void checkPng(std::span<const unsigned char> bytes) {

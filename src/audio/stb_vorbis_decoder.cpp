@@ -1,3 +1,74 @@
 // The Vorbis decoder itself, built once for the whole app: a kept library from
-// the system (libstb-dev), compiled here because it ships as source.
+// the system (libstb-dev), compiled here because it ships as source. Its heap
+// use goes through the ledger of vorbis_memory.h.
+#include "audio/vorbis_memory.h"
+
+#include <cstdlib>
+
+namespace kuis::vorbis_memory {
+
+namespace {
+thread_local Ledger* current = nullptr;
+// No part of a real track's setup comes near this; a damaged length field asking for
+// gigabytes gets "out of memory" from the decoder instead of the machine's memory.
+constexpr std::size_t kLargestAllocation = 64u << 20;
+}
+
+Ledger::Ledger() : outer_(current) { current = this; }
+
+Ledger::~Ledger() {
+  current = outer_;
+  if (!kept_)
+    for (void* p : live_) std::free(p);
+}
+
+void* allocate(std::size_t size) {
+  void* p = size > kLargestAllocation ? nullptr : std::malloc(size);
+  // The decoder's own clean-up after a failed allocation in its setup reads lists it
+  // never filled; ending the setup at once, with the ledger freeing all, is safe.
+  if (!p && current) throw Refused{};
+  if (p && current) {
+    try {
+      current->live_.insert(p);
+    } catch (...) {
+      std::free(p);
+      throw Refused{};
+    }
+  }
+  return p;
+}
+
+void* reallocate(void* p, std::size_t size) {
+  if (!p) return allocate(size);
+  void* moved = size > kLargestAllocation ? nullptr : std::realloc(p, size);
+  if (!moved && current) throw Refused{};
+  if (moved && current && moved != p && current->live_.erase(p)) {
+    try {
+      current->live_.insert(moved);
+    } catch (...) {
+      std::free(moved);
+      throw Refused{};
+    }
+  }
+  return moved;
+}
+
+void release(void* p) {
+  if (p && current) current->live_.erase(p);
+  std::free(p);
+}
+
+}  // namespace kuis::vorbis_memory
+
+// Everything the decoder includes comes first, so that the three names below reach only its own code.
+#include <alloca.h>
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#define malloc(size) kuis::vorbis_memory::allocate(size)
+#define realloc(p, size) kuis::vorbis_memory::reallocate(p, size)
+#define free(p) kuis::vorbis_memory::release(p)
 #include <stb_vorbis.h>

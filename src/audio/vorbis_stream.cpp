@@ -1,5 +1,7 @@
 #include "audio/vorbis_stream.h"
 
+#include "audio/vorbis_memory.h"
+
 #include <climits>
 #include <string>
 
@@ -34,7 +36,13 @@ VorbisStream::VorbisStream(std::span<const unsigned char> bytes) {
   if (bytes.empty()) throw DecodeError("is empty");
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw DecodeError("is too large");
   int error = 0;
-  vorbis_.reset(stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr));
+  vorbis_memory::Ledger ledger;  // a setup that fails half way leaves nothing behind
+  try {
+    vorbis_.reset(stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr));
+  } catch (const vorbis_memory::Refused&) {
+    error = VORBIS_outofmem;
+  }
+  if (vorbis_) ledger.keep();
   if (!vorbis_) {
     const char* why = describe(error);
     throw DecodeError(why ? why : "is not an Ogg Vorbis track");

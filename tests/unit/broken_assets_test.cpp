@@ -41,6 +41,10 @@ class BrokenAssetsTest : public ::testing::Test {
     fs::copy(KUIS_TEST_ASSET_DIR, dir, fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
+  // A broken file kept beside these tests in place of an asset.
+  void replaceWith(const std::string& file, const std::string& fixture) {
+    fs::copy_file(fs::path(KUIS_TEST_BROKEN_DIR) / fixture, dir / file, fs::copy_options::overwrite_existing);
+  }
   void replaceIn(const std::string& file, const std::string& from, const std::string& to) {
     std::ifstream in(dir / file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -118,6 +122,16 @@ TEST_F(BrokenAssetsTest, EachBreakageIsNamed) {
          t.replaceIn("layout.json", "{\"suffix\": \"\"}}", "{\"suffix\": \"\"}, \"change\": {\"selanjutnya_btn\": {\"text\": \"Lanjut\"}}}");
        },
        "layout.json: sequence 'quiz', screen 1: field 'name' must be text"},
+      // Found by fuzzing the music and picture checks: damaged files the fuzzer made from small tracks and pictures.
+      {"music with a damaged codebook", [](auto& t) { t.replaceWith("music_bg.ogg", "music_damaged_codebook.ogg"); },
+       "music_bg.ogg: is a damaged Ogg Vorbis track"},
+      {"music claiming billions of comments", [](auto& t) { t.replaceWith("music_bg.ogg", "music_huge_comment_count.ogg"); },
+       "music_bg.ogg: needs more memory than there is"},
+      {"music with a comment gigabytes long", [](auto& t) { t.replaceWith("music_bg.ogg", "music_huge_comment_length.ogg"); },
+       "music_bg.ogg: needs more memory than there is"},
+      {"a picture whose first data chunk is empty",
+       [](auto& t) { t.replaceWith("images/quit.png", "picture_empty_first_data_chunk.png"); },
+       "images/quit.png: is a damaged PNG picture"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
