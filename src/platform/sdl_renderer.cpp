@@ -158,7 +158,12 @@ std::map<std::string, float> SdlRenderer::sharedSizes(const Scene& scene, const 
     const Style& style = layout_.style(item.style);
     if (!style.sharedSize || item.text.empty()) continue;
     const TextBox box = textBox(itemPixels(item, view), scale, textPadding(*item.def, style));
-    const float fitted = static_cast<float>(text_->fit(item.text, style.fontSize * scale, style.bold, box.w, box.h).pixelSize);
+    float fitted = 0;
+    try {
+      fitted = static_cast<float>(text_->fit(item.text, style.fontSize * scale, style.bold, box.w, box.h).pixelSize);
+    } catch (const std::exception&) {
+      continue;  // a font that fails: drawing the text leaves it out and says so
+    }
     auto [it, fresh] = sizes.emplace(item.style, fitted);
     if (!fresh) it->second = std::min(it->second, fitted);
   }
@@ -169,7 +174,13 @@ SdlRenderer::TaggedBox SdlRenderer::placeTag(const DrawItem& item, const PixelRe
   const Style& tagStyle = layout_.style(item.tagStyle);
   const float margin = 8 * scale, padding = 8 * scale;
   const float h = std::min(r.h - 2 * margin, tagStyle.fontSize * scale * 1.9f);
-  const float w = static_cast<float>(text_->width(item.tag, tagStyle.fontSize * scale, tagStyle.bold)) + 2 * padding;
+  int textW = 0;
+  try {
+    textW = text_->width(item.tag, tagStyle.fontSize * scale, tagStyle.bold);
+  } catch (const std::exception&) {
+    // A font that fails: the tag's text is left out when drawn, its box stays.
+  }
+  const float w = static_cast<float>(textW) + 2 * padding;
   const PixelRect tag{r.x + r.w - margin - w, r.y + (r.h - h) / 2, w, h};
   return {tag, {r.x, r.y, tag.x - r.x, r.h}};
 }
