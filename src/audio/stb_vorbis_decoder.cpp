@@ -9,9 +9,11 @@ namespace kuis::vorbis_memory {
 
 namespace {
 thread_local Ledger* current = nullptr;
-// No part of a real track's setup comes near this; a damaged length field asking for
-// gigabytes gets "out of memory" from the decoder instead of the machine's memory.
+// A real track's setup takes a few hundred kilobytes (the app's own about 180). A damaged
+// count or length field asking for more gets "out of memory" at once, instead of the
+// machine's memory or seconds of work filling tables no track has.
 constexpr std::size_t kLargestAllocation = 64u << 20;
+constexpr std::size_t kSetupBudget = 8u << 20;
 }
 
 Ledger::Ledger() : outer_(current) { current = this; }
@@ -23,6 +25,8 @@ Ledger::~Ledger() {
 }
 
 void* allocate(std::size_t size) {
+  if (current && (size > kSetupBudget || current->taken_ > kSetupBudget - size)) throw Refused{};
+  if (current) current->taken_ += size;
   void* p = size > kLargestAllocation ? nullptr : std::malloc(size);
   // The decoder's own clean-up after a failed allocation in its setup reads lists it
   // never filled; ending the setup at once, with the ledger freeing all, is safe.
@@ -40,6 +44,8 @@ void* allocate(std::size_t size) {
 
 void* reallocate(void* p, std::size_t size) {
   if (!p) return allocate(size);
+  if (current && (size > kSetupBudget || current->taken_ > kSetupBudget - size)) throw Refused{};
+  if (current) current->taken_ += size;
   void* moved = size > kLargestAllocation ? nullptr : std::realloc(p, size);
   if (!moved && current) throw Refused{};
   if (moved && current && moved != p && current->live_.erase(p)) {

@@ -25,6 +25,7 @@ class Ledger {
   friend void* reallocate(void*, std::size_t);
   friend void release(void*);
   std::unordered_set<void*> live_;
+  std::size_t taken_ = 0;  // all the setup asked for, freed or not
   Ledger* outer_;
   bool kept_ = false;
 };

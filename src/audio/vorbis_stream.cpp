@@ -17,7 +17,7 @@ const char* describe(int error) {
     case VORBIS__no_error: return nullptr;
     case VORBIS_need_more_data:
     case VORBIS_unexpected_eof: return "is cut short";
-    case VORBIS_outofmem: return "needs more memory than there is";
+    case VORBIS_outofmem: return "asks for more memory than a track may take (damaged?)";
     case VORBIS_feature_not_supported: return "uses a Vorbis feature the app does not play (floor 0)";
     case VORBIS_too_many_channels: return "has too many channels";
     case VORBIS_invalid_first_page:
