@@ -1,8 +1,35 @@
 #include "platform/sdl_audio_device.h"
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 namespace kuis {
 
+namespace {
+
+#if defined(__linux__) && !defined(__ANDROID__)
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card the ALSA library prints its configuration
+// errors to stderr while SDL looks for a device; the user should only see what
+// Kuis says. The library is the one SDL loads for its ALSA driver; it stays
+// loaded so the handler stays set.
+void quietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto* setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+    setHandler(&ignoreAlsaMessage);
+}
+#else
+void quietAlsa() {}
+#endif
+
+}  // namespace
+
 SdlAudioDevice::SdlAudioDevice(int sampleRate, Fill fill) : fill_(std::move(fill)) {
+  quietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   subsystem_ = true;
   SDL_AudioSpec want{};

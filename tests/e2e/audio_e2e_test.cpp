@@ -1,6 +1,7 @@
 // The sound as the device gets it, through SDL's disk audio driver: the real
 // track, streamed and mixed, compared sample by sample with a plain decode of it.
 #include "assets/embedded_assets.h"
+#include "app_process.h"
 #include "e2e_fixture.h"
 
 #include <algorithm>
@@ -280,6 +281,19 @@ TEST(NoAudioDevice, ThePlayerIsSilentAndUsable) {
   player.stop(PlaybackHandle{1});
   EXPECT_EQ(player.soundingCount(), 0);
   EXPECT_TRUE(player.devicePaused());
+}
+
+TEST(QuietStart, TheAppSaysNothingOnAPlainHeadlessStart) {
+  // SDL picks the audio driver itself, as for a user; with no sound card the
+  // system's audio library would otherwise print its configuration errors.
+  ProcessRun run;
+  run.environment = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", std::nullopt}};
+  run.sendSignal = SIGTERM;
+  run.signalAfterMs = 1500;
+  const ProcessResult result = run.run(KUIS_APP_PATH);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errorOutput, "");
 }
 
 }  // namespace
