@@ -123,6 +123,10 @@ std::string_view clipToWidth(TTF_Font* font, std::string_view line, int width) {
 
 }  // namespace
 
+namespace {
+std::size_t blockBytes(const TextBlock& b) { return static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h) * 4; }
+}  // namespace
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::span<const unsigned char> regular,
                            std::span<const unsigned char> bold)
     : renderer_(renderer), fitter_(regular, bold) {}
@@ -173,8 +177,12 @@ const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, b
                     std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b) + "," +
                     std::to_string(colour.a) + "|" + std::to_string(boxW) + "x" + std::to_string(boxH) + "|" +
                     std::to_string(static_cast<int>(align));
-  if (auto it = blocks_.find(key); it != blocks_.end()) return it->second;
-  if (cachedBytes_ > kCacheBudgetBytes) clear();
+  ++uses_;
+  if (auto it = blocks_.find(key); it != blocks_.end()) {
+    it->second.lastUse = uses_;
+    return it->second.block;
+  }
+  trimCache();
 
   TextBlock made;
   try {
@@ -187,8 +195,26 @@ const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, b
     made = TextBlock{};
     made.fits = false;
   }
-  cachedBytes_ += static_cast<std::size_t>(made.w) * static_cast<std::size_t>(made.h) * 4;
-  return blocks_[key] = std::move(made);
+  cachedBytes_ += blockBytes(made);
+  Cached& cached = blocks_[key];
+  cached = Cached{std::move(made), uses_};
+  return cached.block;
+}
+
+void TextRenderer::trimCache() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
+  const std::size_t budget = std::max<std::size_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 1u << 20);
+  if (cachedBytes_ <= budget) return;
+  std::vector<std::pair<std::uint64_t, std::map<std::string, Cached>::iterator>> byAge;
+  for (auto it = blocks_.begin(); it != blocks_.end(); ++it) byAge.emplace_back(it->second.lastUse, it);
+  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Down to half the budget, so a new screen does not trim on every text it adds.
+  for (const auto& [lastUse, it] : byAge) {
+    if (cachedBytes_ <= budget / 2) break;
+    cachedBytes_ -= blockBytes(it->second.block);
+    blocks_.erase(it);
+  }
 }
 
 }  // namespace kuis

@@ -12,6 +12,7 @@
 #include <SDL_ttf.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -87,16 +88,23 @@ class TextRenderer {
   int width(const std::string& text, float pixelSize, bool bold) { return fitter_.width(text, pixelSize, bold); }
 
   void clear();
+  std::size_t cachedBytes() const { return cachedBytes_; }
 
  private:
   TextBlock render(std::string_view text, float pixelSize, bool bold, Colour colour, int boxW, int boxH, Align align);
 
   SDL_Renderer* renderer_;
   TextFitter fitter_;
-  // A screen's texts stay cached; visiting many chapters must not grow memory without end.
-  static constexpr std::size_t kCacheBudgetBytes = 6u << 20;
-  std::map<std::string, TextBlock> blocks_;
+  // Drops the texts used longest ago until the cache holds at most one window's
+  // worth of pixels: the densest screen's texts take about a third of that.
+  void trimCache();
+  struct Cached {
+    TextBlock block;
+    std::uint64_t lastUse = 0;
+  };
+  std::map<std::string, Cached> blocks_;
   std::size_t cachedBytes_ = 0;
+  std::uint64_t uses_ = 0;
   bool warned_ = false;
 };
 
