@@ -2,6 +2,9 @@
 # Whole-process figures for the app, in one command (from any folder):
 #
 #   bench/measure_process.sh          # RUNS=10 launches per start-up figure
+#   BEFORE=/path/to/older/checkout bench/measure_process.sh
+#                                     # adds rows for that checkout's build/bench (built
+#                                     # there beforehand), measured in the same run
 #
 # (a) peak resident memory through a full chapter with music playing;
 # (b) CPU used while idle on a question screen for 5 s, per thread;
@@ -20,6 +23,9 @@ BIN=$ROOT/build/bench/bench
 APP=$ROOT/build/bench/kuis
 RUNS=${RUNS:-10}
 REPORT=$ROOT/build/bench/measure_process.txt
+BEFORE=${BEFORE:-}
+BEFORE_BIN=${BEFORE:+$BEFORE/build/bench/bench}
+BEFORE_APP=${BEFORE:+$BEFORE/build/bench/kuis}
 WORK=$(mktemp -d /tmp/kuis-measure.XXXXXX)
 XVFB_PID=""
 
@@ -121,11 +127,11 @@ machine() {
 
 # (a) Peak RSS through a chapter, /usr/bin/time -v.
 chapter_memory() {
-  local key=$1 label=$2 envs=$3 mode=${4:-chapter} runs=${5:-3} i out peaks=() line=""
+  local key=$1 label=$2 envs=$3 mode=${4:-chapter} runs=${5:-3} bin=${6:-$BIN} i out peaks=() line=""
   for i in $(seq "$runs"); do
     out=$WORK/chapter.$i
     # shellcheck disable=SC2086
-    if ! run_env $envs DISPLAY=$DISPLAY_X /usr/bin/time -v "$BIN/bench_chapter_run" "$mode" >"$out.out" 2>"$out.err"; then
+    if ! run_env $envs DISPLAY=$DISPLAY_X /usr/bin/time -v "$bin/bench_chapter_run" "$mode" >"$out.out" 2>"$out.err"; then
       echo "| $label | run $i failed: $(tail -1 "$out.err") |"
       return
     fi
@@ -141,9 +147,9 @@ kb_to_mb_lines() { awk '{printf "%.1f\n", $1/1024}'; }
 # (b) CPU over 5 s of idling on question 1, from /proc: all threads' schedstat
 # (nanoseconds on CPU) and utime+stime (clock ticks) as a cross-check.
 idle_cpu() {
-  local label=$1 envs=$2 extra=${3:-} pid out=$WORK/idle.out t0 t1 a b
+  local label=$1 envs=$2 extra=${3:-} bin=${4:-$BIN} pid out=$WORK/idle.out t0 t1 a b
   # shellcheck disable=SC2086
-  spawn "$out" $envs DISPLAY=$DISPLAY_X "$BIN/bench_chapter_run" idle $extra
+  spawn "$out" $envs DISPLAY=$DISPLAY_X "$bin/bench_chapter_run" idle $extra
   pid=$SPAWNED
   for _ in $(seq 200); do grep -q '^ready' "$out" && break; sleep 0.05; done
   if ! grep -q '^ready' "$out"; then
@@ -298,15 +304,20 @@ library_cost() {
   mkdir -p "$d"
   echo 'int main(void) { return 0; }' >"$d/noop.c"
   cc -O2 "$d/noop.c" -o "$d/sdl2" -Wl,--no-as-needed $(pkg-config --libs sdl2)
-  cc -O2 "$d/noop.c" -o "$d/sdl2+ttf+image" -Wl,--no-as-needed $(pkg-config --libs sdl2 SDL2_ttf SDL2_image)
-  cc -O2 "$d/noop.c" -o "$d/sdl2+ttf+vorbisfile+png" -Wl,--no-as-needed $(pkg-config --libs sdl2 SDL2_ttf vorbisfile libpng) -lstdc++
-  cc -O2 "$d/noop.c" -o "$d/like-kuis" -Wl,--no-as-needed $(pkg-config --libs sdl2 SDL2_ttf SDL2_image SDL2_mixer) -lstdc++
-  hyperfine -N --warmup 3 --runs 40 --style none --export-json "$d/hf.json" \
-    "$d/sdl2" "$d/sdl2+ttf+image" "$d/sdl2+ttf+vorbisfile+png" "$d/like-kuis" >/dev/null 2>&1
+  local names=(sdl2 like-kuis)
+  cc -O2 "$d/noop.c" -o "$d/like-kuis" -Wl,--no-as-needed $(pkg-config --libs sdl2 SDL2_ttf) -lstdc++
+  # The companion codec libraries the app used to link, where they are still installed.
+  if pkg-config --exists SDL2_image SDL2_mixer; then
+    cc -O2 "$d/noop.c" -o "$d/like-kuis-before" -Wl,--no-as-needed $(pkg-config --libs sdl2 SDL2_ttf SDL2_image SDL2_mixer) -lstdc++
+    names+=(like-kuis-before)
+  fi
+  local cmds=()
+  for b in "${names[@]}"; do cmds+=("$d/$b"); done
+  hyperfine -N --warmup 3 --runs 40 --style none --export-json "$d/hf.json" "${cmds[@]}" >/dev/null 2>&1
   echo "| linked like | shared libraries | exec → exit ms (mean ± σ, 40 runs) | max RSS MB |"
   echo "|---|---|---|---|"
   local b
-  for b in sdl2 sdl2+ttf+image sdl2+ttf+vorbisfile+png like-kuis; do
+  for b in "${names[@]}"; do
     printf '| %s | %s | %s | %s |\n' "$b" "$(ldd "$d/$b" | wc -l)" \
       "$(awk -v name="$d/$b" 'BEGIN {RS="{"} index($0, "\"command\": \"" name "\"") || index($0, "\"command\":\"" name "\"") {
           if (match($0, /"mean": *[0-9.e-]+/)) {m=substr($0, RSTART, RLENGTH); sub(/.*: */, "", m)}
@@ -315,7 +326,10 @@ library_cost() {
       "$(/usr/bin/time -f %M "$d/$b" 2>&1 | kb_to_mb)"
   done
   echo
-  echo "(kuis itself links $(ldd "$APP" | wc -l) shared libraries, bench_bare_window $(ldd "$BIN/bench_bare_window" | wc -l).)"
+  echo "(kuis itself links $(ldd "$APP" | wc -l) shared libraries, bench_bare_window $(ldd "$BIN/bench_bare_window" | wc -l)$(
+    [ -n "$BEFORE" ] && echo ", kuis before $(ldd "$BEFORE_APP" | wc -l)").)"
+  echo
+  echo "Direct dependencies of kuis (NEEDED): $(readelf -d "$APP" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | tr '\n' ' ')"
 }
 
 # Where the app's resident memory sits once settled on the title screen.
@@ -352,6 +366,10 @@ main() {
   chapter_memory soft "Xvfb, software + FB accel off" "$X_SOFT"
   chapter_memory gl "Xvfb, SDL_RENDER_DRIVER=opengl" "$X_GL"
   chapter_memory all "all twelve chapters in a row, offscreen" "$OFFSCREEN" all 1
+  if [ -n "$BEFORE" ]; then
+    chapter_memory before_shipped "before (${BEFORE_LABEL:-$(git -C "$BEFORE" rev-parse --short HEAD 2>/dev/null || basename "$BEFORE")}): Xvfb, as shipped" "$X_SHIPPED" chapter 3 "$BEFORE_BIN"
+    chapter_memory before_offscreen "before: offscreen, software" "$OFFSCREEN" chapter 3 "$BEFORE_BIN"
+  fi
   echo
   local key
   for key in offscreen shipped soft gl all; do
@@ -372,6 +390,10 @@ main() {
   idle_cpu "Xvfb, software + FB accel off, music off" "$X_SOFT" music-off
   idle_cpu "Xvfb, SDL_RENDER_DRIVER=opengl, music on" "$X_GL"
   idle_cpu "offscreen, music on" "$OFFSCREEN"
+  if [ -n "$BEFORE" ]; then
+    idle_cpu "before: Xvfb, software + FB accel off, music on" "$X_SOFT" "" "$BEFORE_BIN"
+    idle_cpu "before: Xvfb, software + FB accel off, music off" "$X_SOFT" music-off "$BEFORE_BIN"
+  fi
   echo
 
   echo "## (c) Under Xvfb: exec to first drawn frame, and resident memory"
@@ -383,6 +405,7 @@ main() {
   echo "|---|---|---|---|---|---|---|---|"
   first_frame "kuis, as shipped" "$X_SHIPPED" "$APP"
   first_frame "bench_bare_window, as shipped" "$X_SHIPPED" "$BIN/bench_bare_window"
+  [ -n "$BEFORE" ] && first_frame "kuis before, as shipped" "$X_SHIPPED" "$BEFORE_APP"
   first_frame "kuis, software renderer only" "SDL_RENDER_DRIVER=software" "$APP"
   first_frame "kuis, software + FB accel off" "$X_SOFT" "$APP"
   first_frame "bench_bare_window, software + FB accel off" "$X_SOFT" "$BIN/bench_bare_window"
