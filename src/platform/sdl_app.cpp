@@ -83,8 +83,7 @@ SdlApp::SdlApp(SdlAppOptions options)
 
   drawing_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
   auto music = assets::find("music_bg.ogg");
-  sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{},
-                                            [tasks = tasks_](std::function<void()> task) { tasks->post(std::move(task)); });
+  sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{}, tasks_.get());
   ads_ = std::make_unique<HouseAdService>(*tasks_, options.adsSupported, options.interstitialDelayMs);
   app_ = std::make_unique<App>(assets_.layout, PlatformServices{*ads_, *sound_, static_cast<AppExit&>(*this)}, configuredAdUnitIds());
   input_ = std::make_unique<InputRules>(*app_, *ads_, static_cast<AppExit&>(*this));

@@ -1,6 +1,6 @@
 #include "platform/sdl_audio_device.h"
 
-#if defined(__linux__) && !defined(__ANDROID__)
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #endif
 
@@ -8,7 +8,7 @@ namespace kuis {
 
 namespace {
 
-#if defined(__linux__) && !defined(__ANDROID__)
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 // On a machine without a sound card the ALSA library prints its configuration
@@ -28,10 +28,17 @@ void quietAlsa() {}
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice(int sampleRate, Fill fill) : fill_(std::move(fill)) {
+SdlAudioSubsystem::SdlAudioSubsystem() {
   quietAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  subsystem_ = true;
+  started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+SdlAudioSubsystem::~SdlAudioSubsystem() {
+  if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+SdlAudioDevice::SdlAudioDevice(int sampleRate, Fill fill) : fill_(std::move(fill)) {
+  if (!subsystem_.started()) return;
   SDL_AudioSpec want{};
   want.freq = sampleRate;
   want.format = AUDIO_S16SYS;
@@ -47,7 +54,6 @@ SdlAudioDevice::SdlAudioDevice(int sampleRate, Fill fill) : fill_(std::move(fill
 
 SdlAudioDevice::~SdlAudioDevice() {
   if (id_) SDL_CloseAudioDevice(id_);  // joins the audio thread: no fill runs after this
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioDevice::pause(bool paused) {

@@ -10,6 +10,20 @@
 
 namespace kuis {
 
+// SDL's audio subsystem, started for this object's lifetime (SDL counts the
+// starts), so devices can close and open again without probing drivers anew.
+class SdlAudioSubsystem {
+ public:
+  SdlAudioSubsystem();
+  ~SdlAudioSubsystem();
+  SdlAudioSubsystem(const SdlAudioSubsystem&) = delete;
+  SdlAudioSubsystem& operator=(const SdlAudioSubsystem&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
 class SdlAudioDevice {
  public:
   // Called on the audio thread with the device locked: fill every sample.
@@ -43,7 +57,7 @@ class SdlAudioDevice {
   static void callback(void* self, Uint8* stream, int len);
 
   Fill fill_;
-  bool subsystem_ = false;
+  SdlAudioSubsystem subsystem_;
   SDL_AudioDeviceID id_ = 0;
   int frames_ = 0;
 };

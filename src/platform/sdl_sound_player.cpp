@@ -20,20 +20,26 @@ void saturate(std::span<const float> mix, std::span<std::int16_t> out) {
     out[i] = static_cast<std::int16_t>(std::clamp(std::round(mix[i]), -32768.f, 32767.f));
 }
 
-SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, UiPoster postToUi)
-    : music_(musicOgg), postToUi_(std::move(postToUi)) {
+SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks)
+    : music_(musicOgg), tasks_(tasks) {
   try {
     sampleRate_ = VorbisStream(music_).sampleRate();
   } catch (const std::exception&) {
     return;  // no track to play: no device either
   }
-  device_ = std::make_unique<SdlAudioDevice>(sampleRate_, [this](std::span<std::int16_t> out) { fill(out); });
-  if (!device_->isOpen()) {
-    device_.reset();
-    return;
-  }
-  mix_.resize(static_cast<std::size_t>(device_->framesPerBuffer()) * 2);
+  audio_ = std::make_unique<SdlAudioSubsystem>();
+  // The music usually starts right away: open now, on the way to the first frame.
+  available_ = audio_->started() && openDevice();
   playbacks_.reserve(kMaxPlaybacks);
+}
+
+bool SdlSoundPlayer::openDevice() {
+  if (device_) return true;
+  auto device = std::make_unique<SdlAudioDevice>(sampleRate_, [this](std::span<std::int16_t> out) { fill(out); });
+  if (!device->isOpen()) return false;
+  mix_.resize(static_cast<std::size_t>(device->framesPerBuffer()) * 2);
+  device_ = std::move(device);
+  return true;
 }
 
 SdlSoundPlayer::~SdlSoundPlayer() {
@@ -43,8 +49,10 @@ SdlSoundPlayer::~SdlSoundPlayer() {
 std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, int startMs, int loopBackCount,
                                                     const PlaybackSettings& settings) {
   reap();
-  if (!hasDevice() || track.track != "music_bg") return std::nullopt;
+  if (!available_ || track.track != "music_bg") return std::nullopt;
   if (playbacks_.size() >= kMaxPlaybacks) return std::nullopt;
+  closeLater_.cancel();
+  if (!openDevice()) return std::nullopt;
   const float gain = static_cast<float>(std::max(0.0, settings.gain));
   const double pan = std::clamp(settings.pan, -1.0, 1.0);
   std::unique_ptr<Playback> playback;
@@ -72,7 +80,7 @@ std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, 
 }
 
 void SdlSoundPlayer::stop(PlaybackHandle handle) {
-  if (!hasDevice() || handle.id == 0) return;
+  if (!device_ || handle.id == 0) return;
   std::unique_ptr<Playback> stopped;
   {
     SdlAudioDevice::Lock lock(*device_);
@@ -87,13 +95,13 @@ void SdlSoundPlayer::stop(PlaybackHandle handle) {
 }
 
 int SdlSoundPlayer::soundingCount() const {
-  if (!hasDevice()) return 0;
+  if (!device_) return 0;
   SdlAudioDevice::Lock lock(*device_);
   return static_cast<int>(std::count_if(playbacks_.begin(), playbacks_.end(), [](const auto& p) { return !p->ended; }));
 }
 
 void SdlSoundPlayer::reap() {
-  if (!hasDevice()) return;
+  if (!device_) return;
   reapPosted_ = false;
   std::vector<std::unique_ptr<Playback>> ended;
   bool silent = false;
@@ -104,8 +112,13 @@ void SdlSoundPlayer::reap() {
     std::erase(playbacks_, nullptr);
     silent = playbacks_.empty();
   }
-  // No mixing of silence while nothing plays.
-  if (silent) device_->pause(true);
+  if (!silent) return;
+  // No mixing while nothing plays; later, no device either.
+  device_->pause(true);
+  if (tasks_ && !closeLater_.pending())
+    closeLater_ = tasks_->postAfter(kCloseWhenIdle, [this] {
+      if (playbacks_.empty()) device_.reset();
+    });
 }
 
 void SdlSoundPlayer::fill(std::span<std::int16_t> out) {
@@ -120,8 +133,8 @@ void SdlSoundPlayer::fill(std::span<std::int16_t> out) {
     sounding |= !p->ended;
   }
   saturate({mix_.data(), out.size()}, out);
-  if (endedNow && !sounding && postToUi_ && !reapPosted_.exchange(true))
-    postToUi_([this, alive = std::weak_ptr<int>(alive_)] {
+  if (endedNow && !sounding && tasks_ && !reapPosted_.exchange(true))
+    tasks_->post([this, alive = std::weak_ptr<int>(alive_)] {
       if (alive.lock()) reap();
     });
 }

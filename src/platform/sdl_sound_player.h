@@ -5,6 +5,7 @@
 #include "audio/sound_player.h"
 #include "audio/vorbis_stream.h"
 #include "platform/sdl_audio_device.h"
+#include "shell/task_queue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,13 +24,17 @@ void saturate(std::span<const float> mix, std::span<std::int16_t> out);
 class SdlSoundPlayer : public SoundPlayer {
  public:
   static constexpr int kMaxPlaybacks = 8;
-  using UiPoster = std::function<void(std::function<void()>)>;
+  // Once nothing has played for this long the device closes: a paused SDL device
+  // still wakes for every buffer to write silence. Not at once, because closing
+  // waits out a buffer or two, and a quick off-and-on should not pay for it.
+  static constexpr std::chrono::milliseconds kCloseWhenIdle{1000};
 
-  // Opens the audio device, paused until something plays. `postToUi` brings the
-  // news that a playback ended by itself back to the UI thread, which then pauses
-  // the device when nothing is left. Without a device the player stays silent.
-  // `musicOgg` must outlive the player.
-  SdlSoundPlayer(std::span<const unsigned char> musicOgg, UiPoster postToUi);
+  // Opens the audio device, paused until something plays. Through `tasks` the
+  // audio thread tells the UI thread that a playback ended by itself; the UI
+  // thread then pauses the device at once and closes it after kCloseWhenIdle.
+  // Without `tasks` the device only pauses. Without a device the player stays
+  // silent. `musicOgg` and `tasks` must outlive the player.
+  SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks);
   ~SdlSoundPlayer() override;
   SdlSoundPlayer(const SdlSoundPlayer&) = delete;
   SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
@@ -38,11 +43,13 @@ class SdlSoundPlayer : public SoundPlayer {
                                       const PlaybackSettings& settings) override;
   void stop(PlaybackHandle handle) override;
 
-  bool hasDevice() const { return device_ && device_->isOpen(); }
+  // An output device could be opened; it may be closed while nothing plays.
+  bool hasDevice() const { return available_; }
+  bool deviceOpen() const { return device_ != nullptr; }
   // Playbacks still sounding; for checks and tests.
   int soundingCount() const;
-  // True while the device mixes nothing at all.
-  bool devicePaused() const { return !hasDevice() || device_->paused(); }
+  // True while the device mixes nothing at all (paused or closed).
+  bool devicePaused() const { return !device_ || device_->paused(); }
   int sampleRate() const { return sampleRate_; }
 
  private:
@@ -53,19 +60,24 @@ class SdlSoundPlayer : public SoundPlayer {
     float left, right;
     bool ended = false;
   };
+  bool openDevice();
   void fill(std::span<std::int16_t> out);  // audio thread, device locked
   void mixInto(Playback& playback, std::size_t frames);
-  // UI thread: drops playbacks that ended by themselves; pauses the device once none is left.
+  // UI thread: drops playbacks that ended by themselves; pauses the device once
+  // none is left, and has it closed later.
   void reap();
 
   std::span<const unsigned char> music_;
-  UiPoster postToUi_;
+  TaskQueue* tasks_;
+  TaskToken closeLater_;
   int sampleRate_ = 0;
+  bool available_ = false;
   std::uint64_t lastId_ = 0;
   std::vector<std::unique_ptr<Playback>> playbacks_;  // shared with the audio thread under the device lock
   std::vector<float> mix_;                            // audio thread only
   std::atomic<bool> reapPosted_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();  // posted work checks it before touching the player
+  std::unique_ptr<SdlAudioSubsystem> audio_;              // kept while the device closes and opens again
   std::unique_ptr<SdlAudioDevice> device_;                // last: closes, and so stops calling fill, first
 };
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -148,15 +147,12 @@ TEST_F(AudioE2E, SilenceFollowsAStopAndANewStartBeginsAtTheBeginning) {
   expectSoundAt(out, resumed, expected(0, kRate, 2, 2));
 }
 
-// One player of the built-in track on its own, with the work it posts to the UI kept here.
+// One player of the built-in track on its own, on a task queue whose clock the test moves.
 class PlayerE2E : public AudioE2E {
  protected:
   void SetUp() override {
     AudioE2E::SetUp();
-    player_ = std::make_unique<SdlSoundPlayer>(musicBytes(), [this](std::function<void()> task) {
-      std::lock_guard lock(postedMutex_);
-      posted_.push_back(std::move(task));
-    });
+    player_ = std::make_unique<SdlSoundPlayer>(musicBytes(), &tasks_);
     ASSERT_TRUE(player_->hasDevice());
     ASSERT_EQ(player_->sampleRate(), static_cast<int>(kRate));
   }
@@ -164,13 +160,10 @@ class PlayerE2E : public AudioE2E {
     player_.reset();
     AudioE2E::TearDown();
   }
-  void runPosted() {
-    std::vector<std::function<void()>> tasks;
-    {
-      std::lock_guard lock(postedMutex_);
-      tasks.swap(posted_);
-    }
-    for (auto& t : tasks) t();
+  void runPosted() { tasks_.runDue(); }
+  void advance(std::chrono::milliseconds by) {
+    now_ += by;
+    tasks_.runDue();
   }
   // Waits until no playback sounds, then runs what the player posted.
   void waitUntilSilent() {
@@ -185,9 +178,9 @@ class PlayerE2E : public AudioE2E {
     }
   }
 
+  TaskQueue::Clock::time_point now_{};
+  TaskQueue tasks_{[this] { return now_; }};
   std::unique_ptr<SdlSoundPlayer> player_;
-  std::mutex postedMutex_;
-  std::vector<std::function<void()>> posted_;
 };
 
 TEST_F(PlayerE2E, GainPanAndStartPositionShapeTheSamples) {
@@ -273,9 +266,40 @@ TEST_F(PlayerE2E, EachStartHasItsOwnHandleAndAStaleOneStopsNothing) {
   EXPECT_FALSE(player_->start({"music_bg"}, 40000, 0, {1, 0})) << "past the end with no loop: nothing to play";
 }
 
+TEST_F(PlayerE2E, TheDeviceClosesOnceNothingHasPlayedForASecondAndOpensForTheNextStart) {
+  const auto first = player_->start({"music_bg"}, 0, 9999, {1, 0});
+  ASSERT_TRUE(first);
+  waitFor(written() + kBytesPerSecond / 2);
+  player_->stop(*first);
+  EXPECT_TRUE(player_->devicePaused());
+  advance(SdlSoundPlayer::kCloseWhenIdle / 2);
+  EXPECT_TRUE(player_->deviceOpen()) << "a quick off-and-on keeps the device";
+  advance(SdlSoundPlayer::kCloseWhenIdle);
+  EXPECT_FALSE(player_->deviceOpen());
+  EXPECT_TRUE(player_->hasDevice());
+  const std::size_t closedAt = written();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(written(), closedAt) << "a closed device writes nothing, not even silence";
+
+  // A start within the idle time cancels the close.
+  const auto second = player_->start({"music_bg"}, 2000, 0, {1, 0});
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(player_->deviceOpen());
+  EXPECT_EQ(player_->soundingCount(), 1);
+  waitFor(kBytesPerSecond * 3 / 2);  // the device starts its output file anew
+  player_->stop(*second);
+  advance(SdlSoundPlayer::kCloseWhenIdle / 2);
+  ASSERT_TRUE(player_->start({"music_bg"}, 0, 0, {1, 0}));
+  advance(SdlSoundPlayer::kCloseWhenIdle);
+  EXPECT_TRUE(player_->deviceOpen()) << "the close was cancelled by the new start";
+  const auto out = output();
+  expectSoundAt(out, firstSound(out), expected(2 * kRate, 3 * kRate, 1, 1));
+}
+
 TEST(NoAudioDevice, ThePlayerIsSilentAndUsable) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  SdlSoundPlayer player(musicBytes(), nullptr);
+  TaskQueue tasks;
+  SdlSoundPlayer player(musicBytes(), &tasks);
   EXPECT_FALSE(player.hasDevice());
   EXPECT_FALSE(player.start({"music_bg"}, 0, 9999, {2, 0}));
   player.stop(PlaybackHandle{1});
