@@ -221,11 +221,8 @@ int runPhases() {
   SDL_GetRendererOutputSize(renderer, &pw, &ph);
   const kuis::ViewTransform view(w, h, pw, ph, assets.layout.canvasWidth, assets.layout.canvasHeight);
   const kuis::Scene scene = kuis::buildScene(*app, assets.texts);
-  for (const auto& [element, text, sequence] : scene.items)
-    if (!element->image.empty()) drawing->picture(element->image);
-  step("title pictures decoded");
   drawing->draw(scene, view, *ads);
-  step("title drawn (text, fills, scaling)");
+  step("title drawn (pictures decoded and scaled, text, fills)");
   SDL_RenderPresent(renderer);
   step("presented: first frame");
   const double mainAtUs =

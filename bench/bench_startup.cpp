@@ -242,23 +242,6 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->ArgName("cold")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The pictures of the title screen alone, decoded from PNG.
-void BM_TitlePictures(benchmark::State& state) {
-  useBenchDrivers();
-  auto app = std::make_unique<kuis::SdlApp>();
-  app->pump();
-  std::set<std::string> names;
-  for (const auto& [element, text, sequence] : app->scene().items)
-    if (!element->image.empty()) names.insert(element->image);
-  for (auto _ : state) {
-    kuis::SdlRenderer drawing(app->renderer(), app->assets().layout);
-    const auto t0 = Clock::now();
-    for (const auto& name : names) benchmark::DoNotOptimize(drawing.picture(name));
-    state.SetIterationTime(secondsSince(t0));
-  }
-  state.counters["pictures"] = static_cast<double>(names.size());
-}
-BENCHMARK(BM_TitlePictures)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Presenting a drawn frame: the copy into the window's framebuffer.
 void BM_Present(benchmark::State& state) {

@@ -25,6 +25,15 @@ PngPicture::PngPicture(std::span<const unsigned char> bytes) {
   throw DecodeError("is a damaged PNG picture" + (reason.empty() ? std::string() : " (" + std::string(reason) + ")"));
 }
 
+std::optional<PictureSize> pngSize(std::span<const unsigned char> bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+  PictureSize size;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &size.width,
+                             &size.height, nullptr))
+    return std::nullopt;
+  return size;
+}
+
 void checkPng(std::span<const unsigned char> bytes) {
   const PngPicture decoded(bytes);
   (void)decoded;

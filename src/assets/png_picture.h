@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace kuis {
@@ -31,6 +32,12 @@ class PngPicture {
   std::unique_ptr<std::uint8_t, Free> pixels_;
   int width_ = 0, height_ = 0;
 };
+
+struct PictureSize {
+  int width = 0, height = 0;
+};
+// The size from the PNG's header alone, without decoding a pixel; nothing when it is not a PNG.
+std::optional<PictureSize> pngSize(std::span<const unsigned char> bytes);
 
 // Decodes every pixel and drops them: the check the build runs over each picture.
 void checkPng(std::span<const unsigned char> bytes);

@@ -105,10 +105,10 @@ void SdlRenderer::drawText(const std::string& text, const Style& style, const Pi
 }
 
 void SdlRenderer::drawPicture(const std::string& name, const PixelRect& r) {
-  // The decoded picture gives the size; only the scaled copy becomes a texture.
-  SDL_Surface* source = picture(name);
-  if (!source) return;
-  const int w = source->w, h = source->h;
+  // The picture's header gives the size; only the scaled copy becomes a texture.
+  const auto size = pictureSize(name);
+  if (!size || size->width <= 0 || size->height <= 0) return;
+  const int w = size->width, h = size->height;
   const float k = std::min(r.w / static_cast<float>(w), r.h / static_cast<float>(h));
   const int dw = std::max(1, static_cast<int>(std::lround(w * k))), dh = std::max(1, static_cast<int>(std::lround(h * k)));
   SDL_Texture* t = scaledImage(name, dw, dh);
@@ -123,32 +123,31 @@ SDL_Texture* SdlRenderer::scaledImage(const std::string& name, int w, int h) {
   if (auto it = scaled_.find(key); it != scaled_.end()) return it->second.get();
   if (scaled_.size() > 128) scaled_.clear();
   sdl::Texture result;
-  SDL_Surface* original = picture(name);
-  sdl::Surface scaled(original ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr);
-  if (scaled) {
-    SDL_Rect dst{0, 0, w, h};
-    if (SDL_SoftStretchLinear(original, nullptr, scaled.get(), &dst) == 0) {
-      result.reset(SDL_CreateTextureFromSurface(renderer_, scaled.get()));
-      if (result) SDL_SetTextureBlendMode(result.get(), SDL_BLENDMODE_BLEND);
+  if (auto data = assets::find("images/" + name + ".png")) {
+    // The build decoded every picture already; a failure here is memory running out.
+    try {
+      // Decoded pixels live only while they are scaled, in the decoder's own byte order.
+      const PngPicture png(*data);
+      const sdl::Surface original(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(png.rgba().data()),
+                                                                     png.width(), png.height(), 32, png.pitch(),
+                                                                     SDL_PIXELFORMAT_RGBA32));
+      sdl::Surface scaled(original ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr);
+      SDL_Rect dst{0, 0, w, h};
+      if (scaled && SDL_SoftStretchLinear(original.get(), nullptr, scaled.get(), &dst) == 0) {
+        result.reset(SDL_CreateTextureFromSurface(renderer_, scaled.get()));
+        if (result) SDL_SetTextureBlendMode(result.get(), SDL_BLENDMODE_BLEND);
+      }
+    } catch (const std::exception&) {
     }
   }
   return (scaled_[key] = std::move(result)).get();
 }
 
-SDL_Surface* SdlRenderer::picture(const std::string& name) {
-  if (auto it = surfaces_.find(name); it != surfaces_.end()) return it->second.get();
-  sdl::Surface converted;
-  if (auto data = assets::find("images/" + name + ".png")) {
-    // The build decoded every picture already; a failure here is memory running out.
-    try {
-      const PngPicture png(*data);
-      const sdl::Surface view(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(png.rgba().data()), png.width(),
-                                                                 png.height(), 32, png.pitch(), SDL_PIXELFORMAT_RGBA32));
-      if (view) converted.reset(SDL_ConvertSurfaceFormat(view.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    } catch (const std::exception&) {
-    }
-  }
-  return (surfaces_[name] = std::move(converted)).get();
+std::optional<PictureSize> SdlRenderer::pictureSize(const std::string& name) {
+  if (auto it = sizes_.find(name); it != sizes_.end()) return it->second;
+  std::optional<PictureSize> size;
+  if (auto data = assets::find("images/" + name + ".png")) size = pngSize(*data);
+  return sizes_[name] = size;
 }
 
 std::map<std::string, float> SdlRenderer::sharedSizes(const Scene& scene, const ViewTransform& view) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ads/house_ad_service.h"
+#include "assets/png_picture.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_text.h"
 #include "platform/view_transform.h"
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kuis {
@@ -30,8 +32,8 @@ class SdlRenderer {
   };
   TaggedBox placeTag(const DrawItem& item, const PixelRect& box, float scale);
   TextRenderer& text() { return *text_; }
-  // The picture of that name, decoded on first use; null when there is none.
-  SDL_Surface* picture(const std::string& name);
+  // The size of the picture of that name, from its header; nothing when there is none.
+  std::optional<PictureSize> pictureSize(const std::string& name);
 
  private:
   void drawItem(const DrawItem& item, const ViewTransform& view, const std::map<std::string, float>& sharedSizes);
@@ -48,8 +50,9 @@ class SdlRenderer {
   std::unique_ptr<TextRenderer> text_;
   SDL_Texture* scaledImage(const std::string& name, int w, int h);
 
-  // Textures and surfaces go before the text renderer and the renderer they came from.
-  std::map<std::string, sdl::Surface> surfaces_;
+  // Textures go before the text renderer and the renderer they came from. Only
+  // the scaled copies are kept: a picture is decoded again for a new size.
+  std::map<std::string, std::optional<PictureSize>> sizes_;
   std::map<std::string, sdl::Texture> scaled_;
 };
 
