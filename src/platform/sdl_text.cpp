@@ -53,15 +53,23 @@ TextFitter::TextFitter(std::span<const unsigned char> regular, std::span<const u
     : regular_(regular), bold_(bold) {}
 
 TTF_Font* TextFitter::font(int pixelSize, bool bold) {
-  auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-  const auto& data = bold ? bold_ : regular_;
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  sdl::Font f(rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr);
-  if (!f)
-    throw AssetError(std::string(bold ? "the bold font" : "the regular font") + " at " + std::to_string(pixelSize) +
-                     " px: " + TTF_GetError());
-  return (fonts_[key] = std::move(f)).get();
+  Face& face = faces_[bold ? 1 : 0];
+  if (face.font && face.pixelSize == pixelSize) return face.font.get();
+  const auto fault = [&] {
+    return AssetError(std::string(bold ? "the bold font" : "the regular font") + " at " + std::to_string(pixelSize) +
+                      " px: " + TTF_GetError());
+  };
+  if (!face.font) {
+    const auto& data = bold ? bold_ : regular_;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    face.font.reset(rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr);
+    if (!face.font) throw fault();
+  } else if (TTF_SetFontSize(face.font.get(), pixelSize) != 0) {
+    face.font.reset();  // its size is unknown now: open it afresh next time
+    throw fault();
+  }
+  face.pixelSize = pixelSize;
+  return face.font.get();
 }
 
 int TextFitter::smallestSize(float pixelSize) {

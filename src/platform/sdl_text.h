@@ -55,11 +55,18 @@ class TextFitter {
   // The width of one line of text, in pixels. Throws AssetError when the font will not load.
   int width(std::string_view text, float pixelSize, bool bold);
 
-  TTF_Font* font(int pixelSize, bool bold);  // throws AssetError
+  // The face of that weight, set to that size until the next call for the same
+  // weight. Throws AssetError.
+  TTF_Font* font(int pixelSize, bool bold);
 
  private:
   std::span<const unsigned char> regular_, bold_;
-  std::map<std::pair<int, bool>, sdl::Font> fonts_;
+  // One face per weight, resized on demand: each open face costs about 280 kB.
+  struct Face {
+    sdl::Font font;
+    int pixelSize = 0;
+  };
+  Face faces_[2];
 };
 
 struct TextBlock {
