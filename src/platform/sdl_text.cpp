@@ -53,23 +53,23 @@ TextFitter::TextFitter(std::span<const unsigned char> regular, std::span<const u
     : regular_(regular), bold_(bold) {}
 
 TTF_Font* TextFitter::font(int pixelSize, bool bold) {
-  Face& face = faces_[bold ? 1 : 0];
-  if (face.font && face.pixelSize == pixelSize) return face.font.get();
-  const auto fault = [&] {
-    return AssetError(std::string(bold ? "the bold font" : "the regular font") + " at " + std::to_string(pixelSize) +
-                      " px: " + TTF_GetError());
-  };
-  if (!face.font) {
-    const auto& data = bold ? bold_ : regular_;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    face.font.reset(rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr);
-    if (!face.font) throw fault();
-  } else if (TTF_SetFontSize(face.font.get(), pixelSize) != 0) {
-    face.font.reset();  // its size is unknown now: open it afresh next time
-    throw fault();
-  }
-  face.pixelSize = pixelSize;
-  return face.font.get();
+  ++uses_;
+  for (auto& face : faces_)
+    if (face.pixelSize == pixelSize && face.bold == bold) {
+      face.lastUse = uses_;
+      return face.font.get();
+    }
+  const auto& data = bold ? bold_ : regular_;
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  sdl::Font f(rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr);
+  if (!f)
+    throw AssetError(std::string(bold ? "the bold font" : "the regular font") + " at " + std::to_string(pixelSize) +
+                     " px: " + TTF_GetError());
+  if (faces_.size() >= kMaxFaces)
+    faces_.erase(std::min_element(faces_.begin(), faces_.end(),
+                                  [](const Face& x, const Face& y) { return x.lastUse < y.lastUse; }));
+  faces_.push_back(Face{std::move(f), pixelSize, bold, uses_});
+  return faces_.back().font.get();
 }
 
 int TextFitter::smallestSize(float pixelSize) {

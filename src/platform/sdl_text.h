@@ -55,18 +55,24 @@ class TextFitter {
   // The width of one line of text, in pixels. Throws AssetError when the font will not load.
   int width(std::string_view text, float pixelSize, bool bold);
 
-  // The face of that weight, set to that size until the next call for the same
-  // weight. Throws AssetError.
+  // The face of that weight and size; valid until kMaxFaces other sizes were asked
+  // for since its last use. Throws AssetError.
   TTF_Font* font(int pixelSize, bool bold);
+
+  // Each open face costs about 280 kB; a screen uses a handful of sizes, a whole
+  // chapter about fifteen. Opening one again takes some 15 µs.
+  static constexpr std::size_t kMaxFaces = 10;
 
  private:
   std::span<const unsigned char> regular_, bold_;
-  // One face per weight, resized on demand: each open face costs about 280 kB.
   struct Face {
     sdl::Font font;
     int pixelSize = 0;
+    bool bold = false;
+    std::uint64_t lastUse = 0;
   };
-  Face faces_[2];
+  std::vector<Face> faces_;
+  std::uint64_t uses_ = 0;
 };
 
 struct TextBlock {
