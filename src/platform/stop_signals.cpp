@@ -1,8 +1,12 @@
 #include "platform/stop_signals.h"
 
+#include "platform/sdl_handles.h"
+
 #include <pthread.h>
 #include <signal.h>
 
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace kuis {
@@ -22,8 +26,14 @@ sigset_t stopSet() {
 
 StopSignals::StopSignals() {
   const sigset_t set = stopSet();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  watcher_ = std::thread([this] { watch(); });
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &set, &before);
+  try {
+    watcher_ = std::thread([this] { watch(); });
+  } catch (const std::system_error& e) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throw StartupError(std::string("cannot start a thread to watch for stop signals: ") + e.what());
+  }
 }
 
 StopSignals::~StopSignals() {
