@@ -9,7 +9,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   build-essential cmake pkg-config ca-certificates \
-  libsdl2-dev libsdl2-ttf-dev libstb-dev \
+  libsdl2-dev libsdl2-ttf-dev libstb-dev libvorbis-dev libogg-dev \
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
   fonts-dejavu-core clang libclang-rt-14-dev \
   python3-pil file dpkg-dev desktop-file-utils appstream lintian man-db >/dev/null

@@ -27,9 +27,11 @@ Ledger::~Ledger() {
 void* allocate(std::size_t size) {
   if (current && (size > kSetupBudget || current->taken_ > kSetupBudget - size)) throw Refused{};
   if (current) current->taken_ += size;
-  void* p = size > kLargestAllocation ? nullptr : std::malloc(size);
-  // The decoder's own clean-up after a failed allocation in its setup reads lists it
-  // never filled; ending the setup at once, with the ledger freeing all, is safe.
+  // Zeroed: after a damaged field ends its setup, the decoder's clean-up walks whole
+  // tables it filled only in part, and the entries it never reached must read as empty.
+  void* p = size > kLargestAllocation ? nullptr : std::calloc(1, size);
+  // Its clean-up after a failed allocation reads lists it never filled; ending the
+  // setup at once, with the ledger freeing all, is safe.
   if (!p && current) throw Refused{};
   if (p && current) {
     try {

@@ -1,5 +1,6 @@
 #include "audio/vorbis_stream.h"
 
+#include "audio/vorbis_headers.h"
 #include "audio/vorbis_memory.h"
 
 #include <climits>
@@ -35,6 +36,7 @@ void VorbisStream::Close::operator()(stb_vorbis* v) const { stb_vorbis_close(v);
 VorbisStream::VorbisStream(std::span<const unsigned char> bytes) {
   if (bytes.empty()) throw DecodeError("is empty");
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw DecodeError("is too large");
+  requireSoundVorbisHeaders(bytes);
   int error = 0;
   vorbis_memory::Ledger ledger;  // a setup that fails half way leaves nothing behind
   try {
