@@ -61,7 +61,7 @@ std::size_t VorbisStream::lengthInFrames() const { return stb_vorbis_stream_leng
 
 std::size_t VorbisStream::readStereo(std::span<std::int16_t> out) {
   const int room = static_cast<int>(std::min<std::size_t>(out.size() & ~std::size_t{1}, INT_MAX - 1));
-  if (room == 0) return 0;
+  if (room == 0 || lost_) return 0;
   return static_cast<std::size_t>(stb_vorbis_get_samples_short_interleaved(vorbis_.get(), 2, out.data(), room));
 }
 
@@ -71,12 +71,25 @@ bool VorbisStream::seek(std::size_t frame) {
     return true;
   }
   if (frame >= lengthInFrames()) return false;
-  return stb_vorbis_seek(vorbis_.get(), static_cast<unsigned>(frame)) != 0;
+  // From the start, decoding and dropping what comes before the frame: the decoder's own
+  // seek can leave its buffers, on a damaged track, where the next read starts before them.
+  rewind();
+  std::int16_t dropped[4096];
+  for (std::size_t left = frame; left > 0 && !lost_;) {
+    const std::size_t want = std::min<std::size_t>(left, std::size(dropped) / 2);
+    const std::size_t got = readStereo(std::span<std::int16_t>(dropped, want * 2));
+    if (got == 0) return false;
+    left -= got;
+  }
+  return !lost_;
 }
 
-void VorbisStream::rewind() { stb_vorbis_seek_start(vorbis_.get()); }
+void VorbisStream::rewind() { lost_ = stb_vorbis_seek_start(vorbis_.get()) == 0; }
 
-const char* VorbisStream::fault() const { return describe(stb_vorbis_get_error(vorbis_.get())); }
+const char* VorbisStream::fault() const {
+  if (lost_) return "is a damaged Ogg Vorbis track";
+  return describe(stb_vorbis_get_error(vorbis_.get()));
+}
 
 std::size_t checkVorbis(std::span<const unsigned char> bytes) {
   VorbisStream stream(bytes);

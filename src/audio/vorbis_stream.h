@@ -42,6 +42,7 @@ class VorbisStream {
   };
   std::unique_ptr<stb_vorbis, Close> vorbis_;
   int sampleRate_ = 0, channels_ = 0;
+  bool lost_ = false;  // a seek failed: nothing more is read until a rewind works
 };
 
 // Decodes every sample; throws DecodeError naming the fault when the track is
