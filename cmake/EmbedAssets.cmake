@@ -9,14 +9,21 @@ foreach(font KUIS_FONT_REGULAR KUIS_FONT_BOLD)
 endforeach()
 
 set(KUIS_ASSET_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets)
+
+# The browser build embeds the fonts cut down to the glyphs the texts use.
+set(KUIS_EMBED_FONT_REGULAR ${KUIS_FONT_REGULAR})
+set(KUIS_EMBED_FONT_BOLD ${KUIS_FONT_BOLD})
+if(EMSCRIPTEN)
+  include(cmake/WebFonts.cmake)
+endif()
 file(GLOB KUIS_IMAGES CONFIGURE_DEPENDS ${KUIS_ASSET_DIR}/images/*.png)
 
 set(_embed_args
   layout.json=${KUIS_ASSET_DIR}/layout.json
   questions.json=${KUIS_ASSET_DIR}/questions.json
   music_bg.ogg=${KUIS_ASSET_DIR}/music_bg.ogg
-  fonts/regular.ttf=${KUIS_FONT_REGULAR}
-  fonts/bold.ttf=${KUIS_FONT_BOLD})
+  fonts/regular.ttf=${KUIS_EMBED_FONT_REGULAR}
+  fonts/bold.ttf=${KUIS_EMBED_FONT_BOLD})
 foreach(image ${KUIS_IMAGES})
   get_filename_component(image_name ${image} NAME)
   list(APPEND _embed_args images/${image_name}=${image})
@@ -35,7 +42,7 @@ add_executable(kuis_embed tools/embed_assets.cpp)
 set(_embedded ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets_data.cpp)
 add_custom_command(OUTPUT ${_embedded}
   COMMAND kuis_embed ${_embedded} ${_embed_args}
-  DEPENDS kuis_embed ${_checked} ${KUIS_FONT_REGULAR} ${KUIS_FONT_BOLD}
+  DEPENDS kuis_embed ${_checked} ${KUIS_EMBED_FONT_REGULAR} ${KUIS_EMBED_FONT_BOLD}
   COMMENT "Embedding assets")
 
 add_library(kuis_assets STATIC src/assets/embedded_assets.cpp ${_embedded})

@@ -1,7 +1,13 @@
 # The SDL2 front end. Everything SDL lives here and in src/platform/.
-find_package(PkgConfig REQUIRED)
 # SDL2 and SDL2_ttf only: music and pictures go through the decoders in kuis_core.
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
+if(EMSCRIPTEN)
+  include(cmake/WebSdl.cmake)  # built for the browser from Debian's sources
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
+  add_library(kuis_sdl INTERFACE)
+  target_link_libraries(kuis_sdl INTERFACE PkgConfig::SDL2)
+endif()
 
 add_library(kuis_platform STATIC
   src/platform/sdl_app.cpp
@@ -14,7 +20,7 @@ add_library(kuis_platform STATIC
   src/platform/fault_report.cpp
   src/platform/view_transform.cpp
 )
-target_link_libraries(kuis_platform PUBLIC kuis_core kuis_assets PkgConfig::SDL2)
+target_link_libraries(kuis_platform PUBLIC kuis_core kuis_assets kuis_sdl)
 
 add_executable(kuis src/platform/main.cpp)
 target_link_libraries(kuis PRIVATE kuis_platform)
@@ -37,6 +43,10 @@ add_dependencies(kuis kuis_text_fit_checked)
 option(KUIS_ADS_DEVICE_SUPPORTED "The house ad service treats this device as supported" ON)
 target_compile_definitions(kuis PRIVATE KUIS_ADS_DEVICE_SUPPORTED=$<BOOL:${KUIS_ADS_DEVICE_SUPPORTED}>)
 
-add_executable(kuis_screenshots tools/screenshots.cpp)
-target_link_libraries(kuis_screenshots PRIVATE kuis_platform)
-target_include_directories(kuis_screenshots SYSTEM PRIVATE ${KUIS_STB_DIR})
+if(EMSCRIPTEN)
+  include(cmake/WebApp.cmake)  # the page, its service worker and icons around the app
+else()
+  add_executable(kuis_screenshots tools/screenshots.cpp)
+  target_link_libraries(kuis_screenshots PRIVATE kuis_platform)
+  target_include_directories(kuis_screenshots SYSTEM PRIVATE ${KUIS_STB_DIR})
+endif()

@@ -4,6 +4,11 @@
 #include "shell/command_line.h"
 
 #include <cstdio>
+#include <memory>
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web_loop.h"
+#endif
 
 #ifndef KUIS_ADS_DEVICE_SUPPORTED
 #define KUIS_ADS_DEVICE_SUPPORTED 1
@@ -16,10 +21,20 @@ int main(int argc, char* argv[]) {
     std::fputs(cli.err.c_str(), stderr);
     return cli.exitCode;
   }
-  return kuis::runReportingFaults([] {
+  const int code = kuis::runReportingFaults([] {
+#ifdef __EMSCRIPTEN__
+    // A page has no stop signals, and its animation frames drive the app, which outlives main().
+    kuis::runInBrowser(std::make_unique<kuis::SdlApp>(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0}));
+    return 0;
+#else
     // Before SDL or any other thread starts, so that a stop signal at any moment ends the app in order.
     kuis::StopSignals stopSignals;
     kuis::SdlApp app(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0, .stopSignals = &stopSignals});
     return app.run();
+#endif
   });
+#ifdef __EMSCRIPTEN__
+  if (code != 0) kuis::endInBrowser(code);  // the page then says that the app could not start
+#endif
+  return code;
 }

@@ -214,11 +214,12 @@ bool SdlApp::renderIfNeeded() {
   return true;
 }
 
-void SdlApp::pump() {
+bool SdlApp::step() {
   SDL_Event e;
   while (!exitCode_ && SDL_PollEvent(&e)) handleEvent(e);
   if (!exitCode_) tasks_->runDue();
   renderIfNeeded();
+  return !exitCode_;
 }
 
 int SdlApp::run() {
@@ -233,7 +234,7 @@ int SdlApp::run() {
     } else {
       return 1;
     }
-    pump();
+    step();
   }
   return *exitCode_;
 }

@@ -45,8 +45,11 @@ class SdlApp : private AppExit {
 
   // Waits for input or the next task until the app ends; returns the exit code.
   int run();
-  // Handles every event already queued, runs the tasks that are due and redraws if needed; never blocks.
-  void pump();
+  // One turn of the loop: handles every event already queued, runs the tasks that are due and
+  // redraws if needed; never blocks. False once the app has ended. run() and the browser's
+  // per-frame loop both use it.
+  bool step();
+  void pump() { step(); }
   void handleEvent(const SDL_Event& event);
   // Draws a frame when something visible changed since the last one.
   bool renderIfNeeded();

@@ -1,0 +1,50 @@
+# Cross-build for the browser with Debian's Emscripten.
+# The SDL2 / freetype / SDL2_ttf prefix comes from tools/build_wasm_deps.sh; when
+# KUIS_WASM_PREFIX is not given, the script is run here (it is cached by version,
+# so only the first configure on a machine takes minutes).
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+# Emscripten's default emulator flag is rejected by node 20, which makes every
+# try_run fail silently; fetch() by path does not work under node either.
+set(CMAKE_CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch" CACHE FILEPATH "" FORCE)
+
+# emcc's JS optimizer looks for acorn; a node that is not Debian's own needs the path.
+set(ENV{NODE_PATH} /usr/share/nodejs)
+set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+
+if(NOT KUIS_WASM_PREFIX)
+  get_filename_component(_kuis_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+  message(STATUS "Browser libraries: tools/build_wasm_deps.sh (cached after the first run)")
+  execute_process(
+    COMMAND bash "${_kuis_root}/tools/build_wasm_deps.sh" --print-prefix
+    OUTPUT_VARIABLE _kuis_prefix
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE _kuis_rc)
+  if(NOT _kuis_rc EQUAL 0)
+    message(FATAL_ERROR "tools/build_wasm_deps.sh failed (${_kuis_rc})")
+  endif()
+  set(KUIS_WASM_PREFIX "${_kuis_prefix}" CACHE PATH "Static SDL2/freetype/SDL2_ttf built for the browser")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KUIS_WASM_PREFIX)
+
+# The prefix must come before the sysroot, whose SDL2 config stub would be found first.
+list(PREPEND CMAKE_FIND_ROOT_PATH "${KUIS_WASM_PREFIX}")
+list(PREPEND CMAKE_PREFIX_PATH "${KUIS_WASM_PREFIX}")
+
+# Header-only libraries come from the host's Debian packages (nlohmann-json3-dev),
+# staged on their own so that no other host header can reach the browser build.
+get_property(_kuis_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT _kuis_in_try_compile AND NOT KUIS_WASM_HEADER_LIBS)
+  set(KUIS_WASM_HEADER_LIBS "${CMAKE_BINARY_DIR}/header-libs" CACHE PATH "Host header-only libraries for the browser build")
+  foreach(_dir include/nlohmann share/cmake/nlohmann_json)
+    if(EXISTS "/usr/${_dir}")
+      get_filename_component(_parent "${KUIS_WASM_HEADER_LIBS}/${_dir}" DIRECTORY)
+      file(COPY "/usr/${_dir}" DESTINATION "${_parent}")
+    endif()
+  endforeach()
+endif()
+if(KUIS_WASM_HEADER_LIBS)
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KUIS_WASM_HEADER_LIBS)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${KUIS_WASM_HEADER_LIBS}")
+endif()

@@ -1,0 +1,30 @@
+# The app as a web page, in ${CMAKE_BINARY_DIR}/web, ready for any static file host:
+# kuis.js and kuis.wasm, the page, the manifest, the icons and the service worker.
+set(KUIS_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+# The build's own tools (asset check, embedding) run under node at build time, on host paths.
+foreach(tool kuis_check_assets kuis_embed kuis_check_text_fit)
+  if(TARGET ${tool})
+    target_link_options(${tool} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  endif()
+endforeach()
+
+find_program(KUIS_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH DOC "Debian's python3, with fontTools and PIL")
+
+target_sources(kuis_platform PRIVATE src/platform/web_loop.cpp)
+set_target_properties(kuis PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KUIS_WEB_DIR})
+target_link_options(kuis PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  # SDL's audio resumes the context on the first tap with these (the browser's rule).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall")
+
+add_custom_command(OUTPUT ${KUIS_WEB_DIR}/sw.js
+  COMMAND ${KUIS_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/web ${KUIS_WEB_DIR}
+  DEPENDS kuis ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
+          ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_artwork.py ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html
+          ${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js
+  COMMENT "Page, manifest, icons and service worker"
+  VERBATIM)
+add_custom_target(kuis_web ALL DEPENDS ${KUIS_WEB_DIR}/sw.js)

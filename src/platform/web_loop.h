@@ -1,0 +1,15 @@
+// The app in a browser: the page's animation frames drive the loop, since a web page
+// must never block. Built only for the browser (Emscripten).
+#pragma once
+
+#include "platform/sdl_app.h"
+
+#include <memory>
+
+namespace kuis {
+
+// Hands the app to the browser's frame loop and returns at once; the app lives until its
+// quit control ends it, which ends the module with the app's exit code (Module.onExit).
+void runInBrowser(std::unique_ptr<SdlApp> app);
+
+}  // namespace kuis

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser build links (SDL2, freetype, SDL2_ttf) as static
+# WebAssembly libraries from Debian's source packages, into a prefix keyed by the
+# source versions and this script, under ${XDG_CACHE_HOME:-$HOME/.cache}/kuis/.
+# A prefix that is already complete is reused at once.
+#   --print-prefix   print only the prefix path on stdout (build logs go to stderr)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cache="${KUIS_WASM_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kuis/wasm-deps}"
+packages=(libsdl2 freetype libsdl2-ttf)
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+print_prefix=0
+[ "${1:-}" = "--print-prefix" ] && print_prefix=1
+log() { echo "build_wasm_deps: $*" >&2; }
+
+# emcc's JS optimizer needs acorn; a frozen cache means an empty EM_FROZEN_CACHE.
+export NODE_PATH=/usr/share/nodejs
+unset EM_FROZEN_CACHE || true
+
+source_version() {
+  apt-cache showsrc --only-source "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1
+}
+
+versions=""
+for p in "${packages[@]}"; do
+  v="$(source_version "$p")"
+  if [ -z "$v" ]; then
+    log "no source package '$p': tools/setup.sh adds the bookworm deb-src entry (then apt-get update)"
+    exit 1
+  fi
+  versions+="$p=$v "
+done
+key="$( { echo "$versions"; cat "$0"; emcc --version | head -1; } | sha256sum | cut -c1-16)"
+prefix="$cache/prefix-$key"
+
+if [ -f "$prefix/.complete" ]; then
+  [ $print_prefix = 1 ] && echo "$prefix"
+  exit 0
+fi
+
+log "building $versions into $prefix"
+work="$cache/work-$key"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/src" "$prefix"
+(
+  cd "$work/src"
+  for p in "${packages[@]}"; do
+    apt-get source --download-only -qq "$p=$(source_version "$p")" >&2
+  done
+  for dsc in *.dsc; do
+    dpkg-source --no-check -x "$dsc" >&2
+  done
+)
+
+srcdir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
+
+build() {  # name source-dir cmake-args...
+  local name="$1" src="$2"; shift 2
+  log "$name: configure"
+  cmake -S "$src" -B "$work/build-$name" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WasmToolchain.cmake" \
+    -DKUIS_WASM_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name-configure.log" 2>&1 \
+    || { tail -40 "$work/$name-configure.log" >&2; exit 1; }
+  log "$name: build"
+  cmake --build "$work/build-$name" -j "$jobs" >"$work/$name-build.log" 2>&1 \
+    || { tail -40 "$work/$name-build.log" >&2; exit 1; }
+  cmake --install "$work/build-$name" >"$work/$name-install.log" 2>&1 \
+    || { tail -40 "$work/$name-install.log" >&2; exit 1; }
+}
+
+build sdl2 "$(srcdir libsdl2)" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build freetype "$(srcdir freetype)" \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
+  -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
+build sdl2_ttf "$(srcdir libsdl2-ttf)" \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DBUILD_SHARED_LIBS=OFF
+
+echo "$versions" >"$prefix/.complete"
+rm -rf "$work"
+# Older prefixes of this cache are of no use any more.
+find "$cache" -maxdepth 1 -mindepth 1 \( -name 'prefix-*' -o -name 'work-*' \) ! -name "prefix-$key" -exec rm -rf {} + 2>/dev/null || true
+log "done: $prefix"
+[ $print_prefix = 1 ] && echo "$prefix"
+exit 0

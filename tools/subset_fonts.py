@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Cuts the UI fonts down to the glyphs the app's texts use, and fails when a text
+needs a glyph that the cut font lacks.
+
+usage: subset_fonts.py --texts FILE.json... --code DIR... --font IN OUT [--font IN OUT]...
+
+The texts are every string in the JSON files (layout and questions) and every string
+literal in the C++ sources under the --code folders (verdicts, progress, ad labels).
+Printable ASCII is always kept: numbers and scores are composed at run time.
+"""
+
+import argparse
+import json
+import re
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+ASCII = {chr(c) for c in range(0x20, 0x7F)}
+# A C++ string literal, escapes included; u8/L prefixes are not used by the app.
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+
+
+def json_texts(path):
+    texts = []
+
+    def walk(value):
+        if isinstance(value, str):
+            texts.append(value)
+        elif isinstance(value, dict):
+            for k, v in value.items():
+                walk(k)
+                walk(v)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+
+    with open(path, encoding="utf-8") as f:
+        walk(json.load(f))
+    return texts
+
+
+def code_texts(folder):
+    import pathlib
+    texts = []
+    for path in sorted(pathlib.Path(folder).rglob("*")):
+        if path.suffix not in (".cpp", ".h"):
+            continue
+        for line in path.read_text(encoding="utf-8").splitlines():
+            if line.lstrip().startswith("#include"):
+                continue
+            texts.extend(LITERAL.findall(line))
+    return texts
+
+
+def needed_characters(texts):
+    chars = set(ASCII)
+    for t in texts:
+        chars.update(c for c in t if c.isprintable() or c == " ")
+    return chars
+
+
+def missing(font_path, chars):
+    cmap = TTFont(font_path).getBestCmap()
+    return sorted(c for c in chars if ord(c) not in cmap)
+
+
+def describe(chars, texts):
+    lines = []
+    for c in chars:
+        where = next((t for t in texts if c in t), "")
+        lines.append("  U+%04X %r, used in %r" % (ord(c), c, where[:60]))
+    return "\n".join(lines)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--texts", nargs="+", default=[])
+    parser.add_argument("--code", nargs="+", default=[])
+    parser.add_argument("--font", nargs=2, action="append", metavar=("IN", "OUT"), required=True)
+    args = parser.parse_args(argv)
+
+    texts = [t for p in args.texts for t in json_texts(p)] + [t for d in args.code for t in code_texts(d)]
+    chars = needed_characters(texts)
+    failed = False
+    for source, target in args.font:
+        options = subset.Options()
+        options.layout_features = ["kern", "liga", "clig", "calt", "ccmp", "locl", "mark", "mkmk"]
+        options.name_IDs = ["*"]  # keeps the font's licence and copyright notice
+        options.notdef_outline = True
+        options.hinting = False  # drawn at phone pixel densities, hints buy nothing there
+        options.drop_tables += ["FFTM"]  # a font tool's timestamp, nothing to draw with
+        font = TTFont(source)
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(unicodes=[ord(c) for c in chars])
+        subsetter.subset(font)
+        font.save(target)
+        lacking = missing(target, chars)
+        if lacking:
+            failed = True
+            print("error: %s lacks glyphs the texts need (source font %s):\n%s"
+                  % (target, source, describe(lacking, texts)), file=sys.stderr)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
