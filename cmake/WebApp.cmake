@@ -12,13 +12,16 @@ find_program(KUIS_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH DOC "Debian
 
 target_sources(kuis_platform PRIVATE src/platform/web_loop.cpp)
 set_target_properties(kuis PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KUIS_WEB_DIR})
+# SDL's audio resumes the context on the first tap with these (the browser's rule). A file,
+# since a '$' does not survive the link command's quoting.
+set(_library_funcs ${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json)
+file(WRITE ${_library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(kuis PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-  # SDL's audio resumes the context on the first tap with these (the browser's rule).
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall")
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_library_funcs})
 
 add_custom_command(OUTPUT ${KUIS_WEB_DIR}/sw.js
   COMMAND ${KUIS_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/web ${KUIS_WEB_DIR}

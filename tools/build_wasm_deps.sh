@@ -73,12 +73,32 @@ build() {  # name source-dir cmake-args...
     || { tail -40 "$work/$name-install.log" >&2; exit 1; }
 }
 
+# Only what the app uses, for a small download: video, audio, events, timers and the
+# WebGL renderer (SDL's software window surface on the web ignores the device pixel
+# ratio); no desktop GL, joysticks, haptics, sensors, power, locale, file-system or
+# shared-object support.
 build sdl2 "$(srcdir libsdl2)" \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build freetype "$(srcdir freetype)" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF
+
+# FreeType for TrueType outlines only (the app embeds two TrueType fonts, cut without hints):
+# no other font formats, no bytecode hinting, no variations, no compressed (WOFF) fonts.
+ft="$(srcdir freetype)"
+cat >"$ft/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+sed -i -E 's@^#define +(TT_CONFIG_OPTION_BYTECODE_INTERPRETER|TT_CONFIG_OPTION_SUBPIXEL_HINTING|TT_CONFIG_OPTION_GX_VAR_SUPPORT|TT_CONFIG_OPTION_BDF|FT_CONFIG_OPTION_USE_LZW|FT_CONFIG_OPTION_USE_ZLIB|FT_CONFIG_OPTION_POSTSCRIPT_NAMES|FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|FT_CONFIG_OPTION_MAC_FONTS|FT_CONFIG_OPTION_INCREMENTAL)\b.*@/* \1: not needed */@' \
+  "$ft/include/freetype/config/ftoption.h"
+build freetype "$ft" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
 build sdl2_ttf "$(srcdir libsdl2-ttf)" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DBUILD_SHARED_LIBS=OFF
 
 echo "$versions" >"$prefix/.complete"

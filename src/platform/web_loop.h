@@ -11,5 +11,7 @@ namespace kuis {
 // Hands the app to the browser's frame loop and returns at once; the app lives until its
 // quit control ends it, which ends the module with the app's exit code (Module.onExit).
 void runInBrowser(std::unique_ptr<SdlApp> app);
+// Ends the module with `code` (a start-up failure, or the app's own end).
+[[noreturn]] void endInBrowser(int code);
 
 }  // namespace kuis

@@ -1,0 +1,64 @@
+// A small static file server for the browser build, on the loopback address only.
+//   node tests/web/serve.mjs [FOLDER] [PORT]    (defaults: build/wasm/web, 8080)
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.png': 'image/png',
+};
+
+// Serves `root` on 127.0.0.1; resolves to { url, close, requests } once listening.
+// `requests` counts what was asked for, so a test can tell that nothing came from the network.
+export function serve(root, port = 0) {
+  const base = resolve(root);
+  const requests = [];
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    requests.push(path);
+    const file = normalize(join(base, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(base)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      const info = await stat(file);
+      const tag = `"${info.size}-${info.mtimeMs}"`;
+      // Revalidated every time: a new build is picked up, an unchanged file costs a 304.
+      const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: tag };
+      if (req.headers['if-none-match'] === tag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      const body = await readFile(file);
+      res.writeHead(200, { ...headers, 'Content-Length': body.length });
+      res.end(req.method === 'HEAD' ? undefined : body);
+    } catch {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+    }
+  });
+  server.keepAliveTimeout = 1000;
+  return new Promise((done, fail) => {
+    server.once('error', fail);
+    server.listen(port, '127.0.0.1', () => {
+      done({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        requests,
+        close: () => new Promise((closed) => { server.closeAllConnections(); server.close(() => closed()); }),
+      });
+    });
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const here = fileURLToPath(new URL('.', import.meta.url));
+  const root = process.argv[2] || join(here, '..', '..', 'build', 'wasm', 'web');
+  const { url } = await serve(root, Number(process.argv[3] || 8080));
+  console.log(`Kuis: ${url} (Ctrl+C stops)`);
+}
