@@ -32,13 +32,25 @@ for p in "${packages[@]}"; do
   fi
   versions+="$p=$v "
 done
-key="$( { echo "$versions"; cat "$0"; emcc --version | head -1; } | sha256sum | cut -c1-16)"
+# The prefix is keyed by the source versions, the compiler and the recipe below the marker.
+key="$( { echo "$versions"; sed -n '/^# ---- recipe ----$/,$p' "$0"; emcc --version | head -1; } | sha256sum | cut -c1-16)"
 prefix="$cache/prefix-$key"
 
 if [ -f "$prefix/.complete" ]; then
   [ $print_prefix = 1 ] && echo "$prefix"
   exit 0
 fi
+
+# One build at a time (two configures at once would share the work folder); the second waits.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  [ $print_prefix = 1 ] && echo "$prefix"
+  exit 0
+fi
+
+# ---- recipe ----
 
 log "building $versions into $prefix"
 work="$cache/work-$key"

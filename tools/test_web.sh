@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the browser app (the wasm preset; SDL2 and the font engine come from a cache after
+# the first build on a machine) and runs the browser tests in Chromium against it.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+echo "test_web: configuring and building the wasm preset"
+if ! { cmake --preset wasm && cmake --build --preset wasm; } >"$log" 2>&1; then
+  tail -60 "$log"
+  exit 1
+fi
+grep -E 'warning|error' "$log" && { echo "test_web: the browser build is not warning-free"; exit 1; }
+[ -d tests/web/node_modules/playwright-core ] || { echo "test_web: run tools/setup.sh first (npm ci in tests/web)"; exit 1; }
+KUIS_WEB_DIR="$root/build/wasm/web" node --test --test-reporter=spec tests/web/
