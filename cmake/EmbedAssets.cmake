@@ -10,18 +10,20 @@ endforeach()
 
 set(KUIS_ASSET_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets)
 
-# The browser build embeds the fonts cut down to the glyphs the texts use.
+# The browser build embeds the fonts cut down to the glyphs the texts use, and a lighter
+# encoding of the music, for a small download.
 set(KUIS_EMBED_FONT_REGULAR ${KUIS_FONT_REGULAR})
 set(KUIS_EMBED_FONT_BOLD ${KUIS_FONT_BOLD})
+set(KUIS_EMBED_MUSIC ${KUIS_ASSET_DIR}/music_bg.ogg)
 if(EMSCRIPTEN)
-  include(cmake/WebFonts.cmake)
+  include(cmake/WebAssets.cmake)
 endif()
 file(GLOB KUIS_IMAGES CONFIGURE_DEPENDS ${KUIS_ASSET_DIR}/images/*.png)
 
 set(_embed_args
   layout.json=${KUIS_ASSET_DIR}/layout.json
   questions.json=${KUIS_ASSET_DIR}/questions.json
-  music_bg.ogg=${KUIS_ASSET_DIR}/music_bg.ogg
+  music_bg.ogg=${KUIS_EMBED_MUSIC}
   fonts/regular.ttf=${KUIS_EMBED_FONT_REGULAR}
   fonts/bold.ttf=${KUIS_EMBED_FONT_BOLD})
 foreach(image ${KUIS_IMAGES})
@@ -32,10 +34,10 @@ endforeach()
 set(_checked ${CMAKE_CURRENT_BINARY_DIR}/generated/assets_checked.stamp)
 add_custom_command(OUTPUT ${_checked}
   COMMAND kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_ASSET_DIR}/images
-          ${KUIS_ASSET_DIR}/music_bg.ogg
+          ${KUIS_EMBED_MUSIC}
   COMMAND ${CMAKE_COMMAND} -E touch ${_checked}
   DEPENDS kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_IMAGES}
-          ${KUIS_ASSET_DIR}/music_bg.ogg
+          ${KUIS_EMBED_MUSIC}
   COMMENT "Checking layout and questions")
 
 add_executable(kuis_embed tools/embed_assets.cpp)

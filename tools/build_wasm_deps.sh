@@ -85,14 +85,20 @@ build() {  # name source-dir cmake-args...
     || { tail -40 "$work/$name-install.log" >&2; exit 1; }
 }
 
-# Only what the app uses, for a small download: video, audio, events, timers and the
-# WebGL renderer (SDL's software window surface on the web ignores the device pixel
-# ratio); no desktop GL, joysticks, haptics, sensors, power, locale, file-system or
-# shared-object support.
-build sdl2 "$(srcdir libsdl2)" \
+# Only what the app uses, for a small download and a quick start: video, audio, events,
+# timers and the software renderer (a WebGL context costs more at start-up than the app
+# spends drawing a frame); no GL, joysticks, haptics, sensors, power, locale, file-system
+# or shared-object support. The canvas's window surface gets the canvas's own size in
+# device pixels, not the CSS size, so the picture is sharp at any pixel ratio.
+sdl="$(srcdir libsdl2)"
+sed -i 's|^    SDL_GetWindowSize(window, &w, &h);$|    emscripten_get_canvas_element_size(data->canvas_id, \&w, \&h);|' \
+  "$sdl/src/video/emscripten/SDL_emscriptenframebuffer.c"
+grep -q 'emscripten_get_canvas_element_size(data->canvas_id' "$sdl/src/video/emscripten/SDL_emscriptenframebuffer.c" \
+  || { log "SDL's canvas framebuffer source changed: the pixel-size change does not apply"; exit 1; }
+build sdl2 "$sdl" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
   -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF
 
 # FreeType for TrueType outlines only (the app embeds two TrueType fonts, cut without hints):

@@ -2,6 +2,8 @@
 # Builds assets/music_bg.ogg: the looping background tune for the quiz screens.
 # Everything is synthesised with sox, so the track can be rebuilt (and tweaked)
 # from this script alone. Run it from anywhere: paths come from the script's own location.
+# KUIS_MUSIC_OUT and KUIS_MUSIC_QUALITY (Vorbis quality, default 4) make other encodings,
+# e.g. the browser build's lighter one.
 set -euo pipefail
 
 if ! command -v sox >/dev/null 2>&1; then
@@ -11,7 +13,7 @@ if ! command -v sox >/dev/null 2>&1; then
 fi
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-OUT="$ROOT/assets/music_bg.ogg"
+OUT="${KUIS_MUSIC_OUT:-$ROOT/assets/music_bg.ogg}"
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
 
@@ -183,9 +185,9 @@ encode() {
     mkdir -p "$(dirname "$OUT")"
     if command -v oggenc >/dev/null 2>&1; then
         # Fixed stream serial so the file is byte-identical between runs.
-        oggenc -Q -q 4 --serial 4242 -o "$OUT" "$TMP/final.wav"
+        oggenc -Q -q "${KUIS_MUSIC_QUALITY:-4}" --serial 4242 -o "$OUT" "$TMP/final.wav"
     else
-        "${SOX[@]}" "$TMP/final.wav" -C 4 "$OUT"
+        "${SOX[@]}" "$TMP/final.wav" -C "${KUIS_MUSIC_QUALITY:-4}" "$OUT"
     fi
 }
 

@@ -19,7 +19,7 @@ apt-get install -y -qq --no-install-recommends \
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
   fonts-dejavu-core clang libclang-rt-14-dev \
   python3-pil file dpkg-dev desktop-file-utils appstream lintian man-db \
-  emscripten python3-fonttools chromium >/dev/null
+  emscripten python3-fonttools sox libsox-fmt-base vorbis-tools chromium >/dev/null
 # The browser tests drive Chromium with playwright-core, pinned by tests/web/package-lock.json.
 command -v npm >/dev/null || apt-get install -y -qq --no-install-recommends npm >/dev/null
 (cd "$(dirname "$0")/../tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)

@@ -18,6 +18,9 @@ const isNext = (i) => i.sequence === 'quiz' && /^selanjutnya\d*_btn$/.test(i.nam
 const progress = (s) => (s.items.find((i) => /^Soal \d+ dari 10$/.test(i.text)) || {}).text;
 const marker = (s) => (s.items.find((i) => i.sequence === 'quiz' && /^cek_[abcd]$/.test(i.name)) || {}).name;
 const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
+// Right after a dialog or an ad closes, the app ignores taps for a moment (a tap meant for the
+// dialog must not land on what was under it).
+const MODAL_GUARD_MS = 350;
 const onMenu = (s) => B.find(s, 'main', 'chapter1_btn');
 
 let browser;
@@ -89,7 +92,9 @@ async function closeInterstitial(page) {
     s = await B.waitForScene(page, 'the interstitial still up', (s) => s.interstitial);
   }
   await B.touch(page, s.interstitialClose);
-  return B.waitForScene(page, 'the interstitial closed', (s) => !s.interstitial);
+  s = await B.waitForScene(page, 'the interstitial closed', (s) => !s.interstitial);
+  await page.waitForTimeout(MODAL_GUARD_MS);
+  return s;
 }
 
 describe('a whole chapter by touch', () => {
@@ -185,6 +190,7 @@ describe('quit', () => {
     s = await B.waitForScene(page, 'the quit dialog', (s) => s.items.some((i) => i.sequence === 'quit' && i.name === 'quit_ok'));
     await B.touchControl(page, s, 'quit', 'quit_c');
     s = await B.waitForScene(page, 'the title again', (s) => onTitle(s) && !B.find(s, 'quit', 'quit_ok'));
+    await page.waitForTimeout(MODAL_GUARD_MS);
     await B.touchControl(page, s, 'quit', 'quit_next');
     s = await B.waitForScene(page, 'the quit dialog', (s) => B.find(s, 'quit', 'quit_ok'));
     await B.touchControl(page, s, 'quit', 'quit_ok');
