@@ -32,8 +32,8 @@ for p in "${packages[@]}"; do
   fi
   versions+="$p=$v "
 done
-# The prefix is keyed by the source versions, the compiler and the recipe below the marker.
-key="$( { echo "$versions"; sed -n '/^# ---- recipe ----$/,$p' "$0"; emcc --version | head -1; } | sha256sum | cut -c1-16)"
+# The prefix is keyed by the source versions, the compiler, the patches and the recipe below the marker.
+key="$( { echo "$versions"; sed -n '/^# ---- recipe ----$/,$p' "$0"; cat "$root"/tools/wasm_patches/*.patch; emcc --version | head -1; } | sha256sum | cut -c1-16)"
 prefix="$cache/prefix-$key"
 
 if [ -f "$prefix/.complete" ]; then
@@ -88,13 +88,12 @@ build() {  # name source-dir cmake-args...
 # Only what the app uses, for a small download and a quick start: video, audio, events,
 # timers and the software renderer (a WebGL context costs more at start-up than the app
 # spends drawing a frame); no GL, joysticks, haptics, sensors, power, locale, file-system
-# or shared-object support. The canvas's window surface gets the canvas's own size in
-# device pixels, not the CSS size, so the picture is sharp at any pixel ratio.
+# or shared-object support. tools/wasm_patches/ gives the canvas's window surface its size
+# in device pixels, not CSS pixels, so the picture is sharp at any pixel ratio.
 sdl="$(srcdir libsdl2)"
-sed -i 's|^    SDL_GetWindowSize(window, &w, &h);$|    emscripten_get_canvas_element_size(data->canvas_id, \&w, \&h);|' \
-  "$sdl/src/video/emscripten/SDL_emscriptenframebuffer.c"
-grep -q 'emscripten_get_canvas_element_size(data->canvas_id' "$sdl/src/video/emscripten/SDL_emscriptenframebuffer.c" \
-  || { log "SDL's canvas framebuffer source changed: the pixel-size change does not apply"; exit 1; }
+for p in "$root"/tools/wasm_patches/sdl2-*.patch; do
+  patch -d "$sdl" -p1 --forward --quiet <"$p" >&2 || { log "$(basename "$p") does not apply to $sdl"; exit 1; }
+done
 build sdl2 "$sdl" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \

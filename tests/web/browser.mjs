@@ -57,7 +57,7 @@ export async function scene(page) {
   try {
     return await page.evaluate(() => {
       const m = window.Module;
-      if (!m || !m._kuis_drawn_scene || document.body.classList.contains('ended')) return null;
+      if (!m || !m.calledRun || document.body.classList.contains('ended')) return null;
       return JSON.parse(m.UTF8ToString(m._kuis_drawn_scene()));
     });
   } catch (e) {
