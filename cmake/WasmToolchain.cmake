@@ -1,7 +1,6 @@
 # Cross-build for the browser with Debian's Emscripten.
-# The SDL2 / freetype / SDL2_ttf prefix comes from tools/build_wasm_deps.sh; when
-# KUIS_WASM_PREFIX is not given, the script is run here (it is cached by version,
-# so only the first configure on a machine takes minutes).
+# The SDL2 / freetype / SDL2_ttf prefix comes from tools/build_wasm_deps.sh, run here
+# (it is cached by version, so only the first configure on a machine takes minutes).
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # Emscripten's default emulator flag is rejected by node 20, which makes every
@@ -13,24 +12,27 @@ set(ENV{NODE_PATH} /usr/share/nodejs)
 set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 
-if(NOT KUIS_WASM_PREFIX)
+# KUIS_WASM_PREFIX names a prefix of one's own. Otherwise every configure asks the script,
+# which answers at once from its cache, so a changed recipe never leaves a stale prefix behind.
+if(KUIS_WASM_PREFIX)
+  set(KUIS_WASM_DEPS_PREFIX "${KUIS_WASM_PREFIX}")
+elseif(NOT KUIS_WASM_DEPS_PREFIX)
   get_filename_component(_kuis_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
   message(STATUS "Browser libraries: tools/build_wasm_deps.sh (cached after the first run)")
   execute_process(
     COMMAND bash "${_kuis_root}/tools/build_wasm_deps.sh" --print-prefix
-    OUTPUT_VARIABLE _kuis_prefix
+    OUTPUT_VARIABLE KUIS_WASM_DEPS_PREFIX
     OUTPUT_STRIP_TRAILING_WHITESPACE
     RESULT_VARIABLE _kuis_rc)
   if(NOT _kuis_rc EQUAL 0)
     message(FATAL_ERROR "tools/build_wasm_deps.sh failed (${_kuis_rc})")
   endif()
-  set(KUIS_WASM_PREFIX "${_kuis_prefix}" CACHE PATH "Static SDL2/freetype/SDL2_ttf built for the browser")
 endif()
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KUIS_WASM_PREFIX)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KUIS_WASM_DEPS_PREFIX)
 
 # The prefix must come before the sysroot, whose SDL2 config stub would be found first.
-list(PREPEND CMAKE_FIND_ROOT_PATH "${KUIS_WASM_PREFIX}")
-list(PREPEND CMAKE_PREFIX_PATH "${KUIS_WASM_PREFIX}")
+list(PREPEND CMAKE_FIND_ROOT_PATH "${KUIS_WASM_DEPS_PREFIX}")
+list(PREPEND CMAKE_PREFIX_PATH "${KUIS_WASM_DEPS_PREFIX}")
 
 # Header-only libraries come from the host's Debian packages (nlohmann-json3-dev),
 # staged on their own so that no other host header can reach the browser build.

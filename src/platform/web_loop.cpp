@@ -82,7 +82,7 @@ std::string describeScene(SdlApp& app) {
                      {"name", item.def->name},
                      {"kind", std::string(kindName(item.def->kind))},
                      {"text", item.text},
-                     {"rect", onPage(item.def->rect)}});
+                     {"rect", onPage(item.rect)}});
   const PixelRect banner = view.bannerPixels();
   json state{{"frames", app.framesDrawn()},
              {"pixelRatio", ratio},
@@ -91,7 +91,7 @@ std::string describeScene(SdlApp& app) {
                                                        {"w", banner.w / ratio}, {"h", banner.h / ratio}}
                                                  : json(nullptr)},
              {"interstitial", app.ads().interstitialShowing()},
-             {"interstitialClose", onPage(InterstitialLayout::close)}};
+             {"interstitialClose", onPage(interstitialLayout(app.orientation()).close)}};
   return state.dump();
 }
 
