@@ -33,6 +33,9 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KUIS_WASM_DEPS_PREFIX)
 # The prefix must come before the sysroot, whose SDL2 config stub would be found first.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${KUIS_WASM_DEPS_PREFIX}")
 list(PREPEND CMAKE_PREFIX_PATH "${KUIS_WASM_DEPS_PREFIX}")
+# pkg-config sees the prefix's libraries only, never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} "${KUIS_WASM_DEPS_PREFIX}/lib/pkgconfig:${KUIS_WASM_DEPS_PREFIX}/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
 
 # Header-only libraries come from the host's Debian packages (nlohmann-json3-dev),
 # staged on their own so that no other host header can reach the browser build.

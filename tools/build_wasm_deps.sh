@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, freetype, SDL2_ttf) as static
+# Builds the libraries the browser build links (SDL2, freetype, SDL2_ttf, libogg,
+# libvorbis) as static
 # WebAssembly libraries from Debian's source packages, into a prefix keyed by the
 # source versions and this script, under ${XDG_CACHE_HOME:-$HOME/.cache}/kuis/.
 # A prefix that is already complete is reused at once.
@@ -8,7 +9,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cache="${KUIS_WASM_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kuis/wasm-deps}"
-packages=(libsdl2 freetype libsdl2-ttf)
+packages=(libsdl2 freetype libsdl2-ttf libogg libvorbis)
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 print_prefix=0
@@ -117,6 +118,12 @@ build freetype "$ft" \
 build sdl2_ttf "$(srcdir libsdl2-ttf)" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DBUILD_SHARED_LIBS=OFF
+
+# The reference Vorbis library, which the app uses to read a track's headers.
+build ogg "$(srcdir libogg)" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+build vorbis "$(srcdir libvorbis)" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF
 
 echo "$versions" >"$prefix/.complete"
 rm -rf "$work"
