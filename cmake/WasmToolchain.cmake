@@ -30,6 +30,19 @@ elseif(NOT KUIS_WASM_DEPS_PREFIX)
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KUIS_WASM_DEPS_PREFIX)
 
+# A build folder configured against an older prefix forgets what it found there.
+if(DEFINED CACHE{KUIS_WASM_DEPS_PREFIX_SEEN} AND NOT "$CACHE{KUIS_WASM_DEPS_PREFIX_SEEN}" STREQUAL "${KUIS_WASM_DEPS_PREFIX}")
+  get_cmake_property(_kuis_cached CACHE_VARIABLES)
+  foreach(_kuis_var IN LISTS _kuis_cached)
+    get_property(_kuis_value CACHE ${_kuis_var} PROPERTY VALUE)
+    string(FIND "${_kuis_value}" "$CACHE{KUIS_WASM_DEPS_PREFIX_SEEN}" _kuis_at)
+    if(_kuis_at GREATER -1 OR _kuis_var MATCHES "^__pkg_config_")
+      unset(${_kuis_var} CACHE)
+    endif()
+  endforeach()
+endif()
+set(KUIS_WASM_DEPS_PREFIX_SEEN "${KUIS_WASM_DEPS_PREFIX}" CACHE INTERNAL "The prefix this build folder found its libraries in")
+
 # The prefix must come before the sysroot, whose SDL2 config stub would be found first.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${KUIS_WASM_DEPS_PREFIX}")
 list(PREPEND CMAKE_PREFIX_PATH "${KUIS_WASM_DEPS_PREFIX}")
