@@ -177,6 +177,38 @@ describe('music', () => {
   });
 });
 
+// What the browser does when the tab goes to the background and comes back (a headless page is
+// always on show, so the page is told so the way a browser tells it).
+async function setTabHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+describe('leaving the tab', () => {
+  let server;
+  before(async () => { server = await B.serveCopy(); });
+  after(async () => { await server?.close(); });
+
+  test('pauses the music and drawing, and coming back resumes both', async () => {
+    const { context, page, errors } = await open(server, B.PHONE);
+    let s = await B.scene(page);
+    await B.touchControl(page, s, 'main', 'masuk_btn');
+    s = await B.waitForScene(page, 'the menu', onMenu);
+    assert.ok(await B.outputPeak(page) > 0.05, 'music playing');
+    await setTabHidden(page, true);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended');
+    assert.equal(await B.outputPeak(page, 300), 0, 'silent in the background');
+    await setTabHidden(page, false);
+    await B.waitForScene(page, 'a frame drawn on coming back', (now) => now.frames > s.frames);
+    assert.ok(await B.outputPeak(page) > 0.05, 'music again');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('quit', () => {
   let server;
   before(async () => { server = await B.serveCopy(); });
