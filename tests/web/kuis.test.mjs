@@ -31,6 +31,8 @@ async function open(server, device) {
   const context = await browser.newContext(device);
   const page = await context.newPage();
   const errors = B.watchErrors(page);
+  // Everything the page loads comes from the build's folder on this server.
+  page.on('request', (r) => { if (!r.url().startsWith(server.url)) errors.push(`request from outside the build: ${r.url()}`); });
   await page.goto(server.url);
   await B.waitForScene(page, 'the title screen', onTitle);
   return { context, page, errors };
