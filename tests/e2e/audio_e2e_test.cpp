@@ -76,6 +76,19 @@ class AudioE2E : public E2E {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_GE(written(), bytes);
   }
+  // Waits until `samples` samples have followed the first sounding one: how long a start
+  // stays silent (opening the device, seeking) depends on the machine's load.
+  void waitForSound(std::size_t samples) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto heard = [&] {
+      const auto out = output();
+      const std::size_t first = firstSound(out);
+      return first < out.size() && out.size() - first >= samples;
+    };
+    while (!heard() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(heard());
+  }
   // What was written so far; the file keeps growing while we read, so take a fixed length.
   std::vector<std::int16_t> output() const {
     std::vector<std::int16_t> samples(written() / 2);
@@ -286,7 +299,7 @@ TEST_F(PlayerE2E, TheDeviceClosesOnceNothingHasPlayedForASecondAndOpensForTheNex
   ASSERT_TRUE(second);
   EXPECT_TRUE(player_->deviceOpen());
   EXPECT_EQ(player_->soundingCount(), 1);
-  waitFor(kBytesPerSecond * 3 / 2);  // the device starts its output file anew
+  waitForSound(2 * kRate + 2 * kRate / 2);  // the device starts its output file anew
   player_->stop(*second);
   advance(SdlSoundPlayer::kCloseWhenIdle / 2);
   ASSERT_TRUE(player_->start({"music_bg"}, 0, 0, {1, 0}));
