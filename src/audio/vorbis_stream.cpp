@@ -71,11 +71,22 @@ bool VorbisStream::seek(std::size_t frame) {
     return true;
   }
   if (frame >= lengthInFrames()) return false;
-  // From the start, decoding and dropping what comes before the frame: the decoder's own
-  // seek can leave its buffers, on a damaged track, where the next read starts before them.
-  rewind();
+  // To the decoder's frame that holds it, then decoding and dropping what comes before it:
+  // the decoder's own last step, on a damaged track, left its buffers where the next read
+  // started before them.
+  if (stb_vorbis_seek_frame(vorbis_.get(), static_cast<unsigned>(frame)) == 0) {
+    lost_ = true;
+    return false;
+  }
+  const int at = stb_vorbis_get_sample_offset(vorbis_.get());
+  constexpr std::size_t kLongestFrame = 8192;  // the largest Vorbis block
+  if (at < 0 || static_cast<std::size_t>(at) > frame || frame - static_cast<std::size_t>(at) > kLongestFrame) {
+    lost_ = true;
+    return false;
+  }
+  lost_ = false;
   std::int16_t dropped[4096];
-  for (std::size_t left = frame; left > 0 && !lost_;) {
+  for (std::size_t left = frame - static_cast<std::size_t>(at); left > 0 && !lost_;) {
     const std::size_t want = std::min<std::size_t>(left, std::size(dropped) / 2);
     const std::size_t got = readStereo(std::span<std::int16_t>(dropped, want * 2));
     if (got == 0) return false;
