@@ -11,7 +11,9 @@ else()
   add_test(NAME fuzz.build COMMAND ${CMAKE_COMMAND} -E echo "clang++ not found: run tools/setup.sh")
   set_tests_properties(fuzz.build PROPERTIES WILL_FAIL TRUE)
 endif()
-set_tests_properties(fuzz.build PROPERTIES FIXTURES_SETUP fuzzers TIMEOUT 900)
+# Alone, each of them: they take every core they are given, and the checks that play sound or
+# send signals to the app keep to real time.
+set_tests_properties(fuzz.build PROPERTIES FIXTURES_SETUP fuzzers TIMEOUT 900 RUN_SERIAL TRUE)
 # Each reader with its seeds from the real assets and the longest input it tries.
 set(_assets ${PROJECT_SOURCE_DIR}/assets)
 set(_fuzz_layout_seed ${_assets}/layout.json)
@@ -28,5 +30,5 @@ foreach(reader layout questions music picture)
                    -DCORPUS=${_fuzz_source}/corpus/${reader} "-DSEED=${_fuzz_${reader}_seed}"
                    -DMAX_LEN=${_fuzz_${reader}_max_len} -DDICT=${_fuzz_source}/${reader}.dict
                    -DSECONDS=${KUIS_FUZZ_SECONDS} -P ${_fuzz_source}/run_fuzzer.cmake)
-  set_tests_properties(fuzz.${reader} PROPERTIES FIXTURES_REQUIRED fuzzers TIMEOUT 600)
+  set_tests_properties(fuzz.${reader} PROPERTIES FIXTURES_REQUIRED fuzzers TIMEOUT 600 RUN_SERIAL TRUE)
 endforeach()
