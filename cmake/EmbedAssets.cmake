@@ -10,10 +10,8 @@ endforeach()
 
 set(KUIS_ASSET_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets)
 
-# The browser build embeds the fonts cut down to the glyphs the texts use, and a lighter
-# encoding of the music, for a small download.
-set(KUIS_EMBED_FONT_REGULAR ${KUIS_FONT_REGULAR})
-set(KUIS_EMBED_FONT_BOLD ${KUIS_FONT_BOLD})
+include(cmake/FontCut.cmake)
+# The browser build embeds a lighter encoding of the music, for a small download.
 set(KUIS_EMBED_MUSIC ${KUIS_ASSET_DIR}/music_bg.ogg)
 if(EMSCRIPTEN)
   include(cmake/WebAssets.cmake)

@@ -5,8 +5,13 @@
 
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <string_view>
 
 namespace kuis {
@@ -16,7 +21,7 @@ namespace {
 // Throws AssetError naming the file and the fault.
 LoadedAssets loadBuiltInAssets() {
   checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");
-  return loadAssets(assets::text("layout.json"), assets::text("questions.json"),
+  return readAssets(assets::text("layout.json"), assets::text("questions.json"),
                     [](std::string_view image) { return assets::find("images/" + std::string(image) + ".png").has_value(); });
 }
 
@@ -48,10 +53,18 @@ void requireDisplay() {
                      " to run without a screen)");
 }
 
+// Reading the assets needs no SDL, so it runs while SDL opens its display and window;
+// where no thread can start, it runs when the result is asked for.
+std::future<LoadedAssets> startLoadingBuiltInAssets() {
+  return std::async(std::launch::async | std::launch::deferred, loadBuiltInAssets);
+}
+
 }  // namespace
 
 SdlApp::SdlApp(SdlAppOptions options)
-    : options_(options), assets_(loadBuiltInAssets()), sdl_(videoSubsystems(options), "cannot open a window") {
+    : options_(options),
+      pendingAssets_(startLoadingBuiltInAssets()),
+      sdl_(videoSubsystems(options), "cannot open a window") {
   requireDisplay();
   // Nothing here reads pointer motion; a flood of it would overflow SDL's queue and drop the next key.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
@@ -81,6 +94,11 @@ SdlApp::SdlApp(SdlAppOptions options)
     SDL_PushEvent(&e);
   });
 
+  assets_ = pendingAssets_.get();
+#ifdef __GLIBC__
+  // The reading thread's heap kept the parser's scratch pages; the UI thread would never reuse them.
+  malloc_trim(0);
+#endif
   drawing_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
   auto music = assets::find("music_bg.ogg");
   sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{}, tasks_.get());

@@ -16,6 +16,7 @@
 
 #include <SDL.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -83,6 +84,7 @@ class SdlApp : private AppExit {
 
   // Members end in reverse order: all that SDL made goes before SDL itself.
   SdlAppOptions options_;
+  std::future<LoadedAssets> pendingAssets_;  // read while SDL starts; waited for before SDL closes
   LoadedAssets assets_;
   sdl::Library sdl_;
   sdl::FontLibrary fonts_;

@@ -5,6 +5,8 @@
 #include "shell/app.h"
 #include "shell/scene.h"
 
+#include <utility>
+
 namespace kuis {
 
 namespace {
@@ -65,10 +67,10 @@ void checkPicture(std::string_view bytes, const std::string& fileName) {
   decodeOrThrow(bytes, fileName, [](auto b) { checkPng(b); });
 }
 
-LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJson,
+LoadedAssets readAssets(std::string_view layoutJson, std::string_view questionsJson,
                         const std::function<bool(std::string_view image)>& imageExists, std::string layoutName,
                         std::string questionsName) {
-  LoadedAssets assets{parseLayout(layoutJson, layoutName), parseQuestionTexts(questionsJson, questionsName)};
+  LoadedAssets assets{parseLayout(layoutJson, std::move(layoutName)), parseQuestionTexts(questionsJson, questionsName)};
   const Layout& layout = assets.layout;
   for (const auto& e : layout.root.elements) checkElement(layout, e, "root", imageExists);
   for (const auto& [name, seq] : layout.sequences) {
@@ -77,10 +79,17 @@ LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJ
       for (const auto& e : seq.screens[i].elements)
         checkElement(layout, e, "sequence '" + name + "', screen " + std::to_string(i + 1), imageExists);
   }
+  return assets;
+}
+
+LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJson,
+                        const std::function<bool(std::string_view image)>& imageExists, std::string layoutName,
+                        std::string questionsName) {
+  LoadedAssets assets = readAssets(layoutJson, questionsJson, imageExists, std::move(layoutName), std::move(questionsName));
   InertAds ads;
   InertSound sound;
   InertExit exit;
-  App probe(layout, PlatformServices{ads, sound, exit}, configuredAdUnitIds());
+  App probe(assets.layout, PlatformServices{ads, sound, exit}, configuredAdUnitIds());
   return assets;
 }
 

@@ -1,5 +1,5 @@
 // Loading the layout and the chapter texts together, with every check the app
-// relies on. The build runs it over the asset files; the app runs it at start.
+// relies on. The build runs it over the asset files; the app reads them at start.
 #pragma once
 
 #include "quiz/question_texts.h"
@@ -15,6 +15,15 @@ struct LoadedAssets {
   QuestionTexts texts;
 };
 
+// Parses both files and checks each element's picture and placeholders; throws
+// AssetError naming the file and the fault. What the app runs at start: the
+// build ran loadAssets over the very bytes it embeds, and the app's own App
+// checks the sequences' hosts again as it is built.
+LoadedAssets readAssets(std::string_view layoutJson, std::string_view questionsJson,
+                        const std::function<bool(std::string_view image)>& imageExists,
+                        std::string layoutName = "layout.json", std::string questionsName = "questions.json");
+
+// readAssets, then an App built once to check the layout's names and sequences.
 // Throws AssetError naming the file and the fault.
 LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJson,
                         const std::function<bool(std::string_view image)>& imageExists,
