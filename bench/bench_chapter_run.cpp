@@ -189,10 +189,11 @@ int runPhases() {
   };
   step("main() entered");
   kuis::checkMusicOpens(kuis::assets::text("music_bg.ogg"), "music_bg.ogg");
-  kuis::LoadedAssets assets = kuis::loadAssets(
+  // The app reads these on a thread while SDL starts; here in line, to price the step.
+  kuis::LoadedAssets assets = kuis::readAssets(
       kuis::assets::text("layout.json"), kuis::assets::text("questions.json"),
       [](std::string_view image) { return kuis::assets::find("images/" + std::string(image) + ".png").has_value(); });
-  step("layout + texts parsed");
+  step("layout + texts read");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
