@@ -54,9 +54,14 @@ void requireDisplay() {
 }
 
 // Reading the assets needs no SDL, so it runs while SDL opens its display and window;
-// where no thread can start, it runs when the result is asked for.
+// where no thread can start, it runs when the result is asked for. A browser build
+// without threads could not even catch the failed start, so it reads them in line.
 std::future<LoadedAssets> startLoadingBuiltInAssets() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return std::async(std::launch::deferred, loadBuiltInAssets);
+#else
   return std::async(std::launch::async | std::launch::deferred, loadBuiltInAssets);
+#endif
 }
 
 }  // namespace
