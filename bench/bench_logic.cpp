@@ -5,6 +5,7 @@
 #include "shell/app.h"
 #include "shell/asset_check.h"
 #include "shell/scene.h"
+#include "quiet_platform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,31 +14,9 @@
 
 namespace {
 
-class NoAds : public kuis::AdService {
- public:
-  void setAdUnitId(std::string_view) override {}
-  void requestBanner(kuis::BannerSize, kuis::BannerAnchor) override {}
-  bool isDeviceSupported() override { return true; }
-  void subscribeInterstitialReceived(std::weak_ptr<kuis::AdListener>) override {}
-  void loadInterstitial() override {}
-  void showInterstitial() override {}
-};
-
-class NoSound : public kuis::SoundPlayer {
- public:
-  std::optional<kuis::PlaybackHandle> start(const kuis::TrackInstance&, int, int, const kuis::PlaybackSettings&) override {
-    return kuis::PlaybackHandle{++lastId_};
-  }
-  void stop(kuis::PlaybackHandle) override {}
-
- private:
-  std::uint64_t lastId_ = 0;
-};
-
-class NoExit : public kuis::AppExit {
- public:
-  void exitApp(int) override {}
-};
+using kuis::testing::QuietAds;
+using kuis::testing::QuietSound;
+using kuis::testing::QuietExit;
 
 const kuis::LoadedAssets& embeddedAssets() {
   static const kuis::LoadedAssets assets =
@@ -48,9 +27,9 @@ const kuis::LoadedAssets& embeddedAssets() {
 }
 
 struct Rig {
-  NoAds ads;
-  NoSound sound;
-  NoExit exit;
+  QuietAds ads;
+  QuietSound sound;
+  QuietExit exit;
   kuis::App app{embeddedAssets().layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds()};
 
   explicit Rig(int chapter) {
@@ -102,9 +81,9 @@ BENCHMARK(BM_AttemptWithScenes)->Arg(1)->Arg(12)->ArgName("chapter")->Unit(bench
 
 // The App itself: built and started, as at every launch.
 void BM_AppStart(benchmark::State& state) {
-  NoAds ads;
-  NoSound sound;
-  NoExit exit;
+  QuietAds ads;
+  QuietSound sound;
+  QuietExit exit;
   const kuis::Layout& layout = embeddedAssets().layout;
   for (auto _ : state) {
     kuis::App app(layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds());

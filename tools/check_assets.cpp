@@ -1,23 +1,14 @@
 // Build step: fails the build with a clear message when an asset is broken.
 // Usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR MUSIC.ogg
 #include "shell/asset_check.h"
+#include "read_file.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
-namespace {
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw kuis::AssetError(path.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-}  // namespace
+using kuis::tools::readFile;
 
 int main(int argc, char** argv) {
   if (argc != 5) {

@@ -9,6 +9,7 @@
 #include "shell/asset_check.h"
 #include "shell/main_sequence.h"
 #include "shell/scene.h"
+#include "read_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,13 +22,7 @@ namespace {
 // The smallest phone the layout is made for, in points at one pixel per point, held upright and turned.
 constexpr int kSmallestWidth = 320, kSmallestHeight = 568;
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw kuis::AssetError(path.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kuis::tools::readFile;
 
 struct Names {
   std::string layout, questions;

@@ -22,4 +22,4 @@ if grep -E '([0-9]+:[0-9]+: |em\+\+: |emcc: |wasm-ld: )(warning|error)' "$log"; 
   exit 1
 fi
 [ -d tests/web/node_modules/playwright-core ] || { echo "test_web: run tools/setup.sh first (npm ci in tests/web)"; exit 1; }
-KUIS_WEB_DIR="$root/build/wasm/web" node --test --test-reporter=spec tests/web/
+KUIS_WEB_DIR="$root/build/wasm/web" node --test --test-timeout=300000 --test-reporter=spec tests/web/

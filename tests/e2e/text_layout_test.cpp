@@ -1,6 +1,7 @@
 // Text layout whatever the text holds: at most one box of pixels, bounded work,
 // a font that fails leaves the text out; and the build's fit check names a text
 // that cannot fit.
+#include "command_run.h"
 #include "e2e_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -100,20 +101,9 @@ TEST_F(E2E, AFontThatWillNotLoadLeavesTheTextOutAndTheAppGoesOn) {
   EXPECT_NO_THROW(broken.block("Salah", 20, true, Colour{0, 0, 0, 255}, 200, 40, Align::Centre)) << "and again";
 }
 
-struct CheckRun {
-  int status;
-  std::string output;
-};
-
-CheckRun runTextFitCheck(const std::filesystem::path& layout, const std::filesystem::path& questions) {
-  const std::string command = std::string(KUIS_CHECK_TEXT_FIT) + " " + layout.string() + " " + questions.string() + " " +
-                              KUIS_FONT_REGULAR_PATH + " " + KUIS_FONT_BOLD_PATH + " 2>&1";
-  CheckRun run{0, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 512> buf{};
-  while (fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
-  run.status = pclose(pipe);
-  return run;
+CommandRun runTextFitCheck(const std::filesystem::path& layout, const std::filesystem::path& questions) {
+  return runCommand(std::string(KUIS_CHECK_TEXT_FIT) + " " + layout.string() + " " + questions.string() + " " +
+                             KUIS_FONT_REGULAR_PATH + " " + KUIS_FONT_BOLD_PATH + " 2>&1");
 }
 
 TEST(TextFitCheckTest, ATextThatCannotFitIsNamedAndFailsTheBuild) {
@@ -156,7 +146,7 @@ TEST(TextFitCheckTest, ATextThatCannotFitIsNamedAndFailsTheBuild) {
     }
     std::ofstream(dir / "questions.json", std::ios::binary) << q.dump(2);
     std::ofstream(dir / "layout.json", std::ios::binary) << layout;
-    const CheckRun run = runTextFitCheck(dir / "layout.json", dir / "questions.json");
+    const CommandRun run = runTextFitCheck(dir / "layout.json", dir / "questions.json");
     ASSERT_TRUE(WIFEXITED(run.status)) << "no crash: " << run.output;
     if (c.message.empty()) {
       EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;

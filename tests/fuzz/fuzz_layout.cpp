@@ -4,6 +4,7 @@
 #include "shell/app.h"
 #include "shell/asset_check.h"
 #include "shell/scene.h"
+#include "quiet_platform.h"
 
 #include <cstdint>
 #include <fstream>
@@ -19,23 +20,9 @@ std::string readAsset(const char* name) {
   return text.str();
 }
 
-struct NoAds : kuis::AdService {
-  void setAdUnitId(std::string_view) override {}
-  void requestBanner(kuis::BannerSize, kuis::BannerAnchor) override {}
-  bool isDeviceSupported() override { return true; }
-  void subscribeInterstitialReceived(std::weak_ptr<kuis::AdListener>) override {}
-  void loadInterstitial() override {}
-  void showInterstitial() override {}
-};
-struct NoSound : kuis::SoundPlayer {
-  std::optional<kuis::PlaybackHandle> start(const kuis::TrackInstance&, int, int, const kuis::PlaybackSettings&) override {
-    return kuis::PlaybackHandle{1};
-  }
-  void stop(kuis::PlaybackHandle) override {}
-};
-struct NoExit : kuis::AppExit {
-  void exitApp(int) override {}
-};
+using kuis::testing::QuietAds;
+using kuis::testing::QuietSound;
+using kuis::testing::QuietExit;
 
 }  // namespace
 
@@ -44,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view layoutJson(reinterpret_cast<const char*>(data), size);
   try {
     const kuis::LoadedAssets assets = kuis::loadAssets(layoutJson, questions, [](std::string_view) { return true; });
-    NoAds ads;
-    NoSound sound;
-    NoExit exit;
+    QuietAds ads;
+    QuietSound sound;
+    QuietExit exit;
     kuis::App app(assets.layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds());
     app.start();
     const kuis::Scene scene = kuis::buildScene(app, assets.texts);

@@ -1,6 +1,7 @@
 // The build's asset check over broken files: a clear message naming the file
 // and the fault, and a failing exit, never a crash.
 #include "app_fixture.h"
+#include "command_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CheckRun {
-  int status;
-  std::string output;
-};
+using CheckRun = testing::CommandRun;
 
 CheckRun runCheck(const fs::path& dir) {
-  const std::string command = std::string(KUIS_CHECK_ASSETS) + " " + (dir / "layout.json").string() + " " +
-                              (dir / "questions.json").string() + " " + (dir / "images").string() + " " +
-                              (dir / "music_bg.ogg").string() + " 2>&1";
-  CheckRun run{0, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 512> buf{};
-  while (fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
-  run.status = pclose(pipe);
-  return run;
+  return testing::runCommand(std::string(KUIS_CHECK_ASSETS) + " " + (dir / "layout.json").string() + " " +
+                             (dir / "questions.json").string() + " " + (dir / "images").string() + " " +
+                             (dir / "music_bg.ogg").string() + " 2>&1");
 }
 
 class BrokenAssetsTest : public ::testing::Test {
