@@ -7,14 +7,8 @@
 namespace kuis::testing {
 namespace {
 
-const Colour kMarkerGold{0xF2, 0xA9, 0x00, 255};
 const Colour kBannerFill{0xFC, 0xEF, 0xC7, 255};
 const Colour kScoreBlue{0x1E, 0x5A, 0xA8, 255};
-
-void toChapter(SdlApp& app, int chapter) {
-  E2E::clickControl(app, "main", "masuk_btn");
-  E2E::clickControl(app, "main", "chapter" + std::to_string(chapter) + "_btn");
-}
 
 TEST_F(E2E, AFullChapterAnsweredFromTheKeyByMouseEndsOn100) {
   auto app = open();

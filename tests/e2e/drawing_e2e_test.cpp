@@ -8,12 +8,6 @@ namespace {
 const Colour kRightFill{0xDD, 0xF3, 0xE4, 255};
 const Colour kWrongFill{0xFB, 0xE3, 0xE1, 255};
 const Colour kTagFill{0x1B, 0x7F, 0x3B, 255};
-const Colour kMarkerGold{0xF2, 0xA9, 0x00, 255};
-
-void toChapter(SdlApp& app, int chapter) {
-  E2E::clickControl(app, "main", "masuk_btn");
-  E2E::clickControl(app, "main", "chapter" + std::to_string(chapter) + "_btn");
-}
 
 Rect inset(const Rect& r, float by) { return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by}; }
 

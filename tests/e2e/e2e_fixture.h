@@ -50,6 +50,15 @@ class E2E : public ::testing::Test {
     click(app, centreOf(app, sequence, name));
   }
 
+  // From the title screen through the menu to question 1 of `chapter`.
+  static void toChapter(SdlApp& app, int chapter) {
+    clickControl(app, "main", "masuk_btn");
+    clickControl(app, "main", "chapter" + std::to_string(chapter) + "_btn");
+  }
+
+  // The chosen-answer marker's gold, as the layout draws it.
+  static constexpr Colour kMarkerGold{0xF2, 0xA9, 0x00, 255};
+
   static Colour pixel(SdlApp& app, int x, int y) {
     const std::uint32_t argb = app.lastFrame().at(static_cast<std::size_t>(y) * app.frameWidth() + x);
     return Colour{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),

@@ -6,7 +6,6 @@ namespace kuis::testing {
 namespace {
 
 const Colour kRightFill{0xDD, 0xF3, 0xE4, 255};
-const Colour kMarkerGold{0xF2, 0xA9, 0x00, 255};
 
 // Everything the logic holds about the attempt and the screen on show.
 struct AttemptState {
