@@ -24,40 +24,38 @@ Ledger::~Ledger() {
     for (void* p : live_) std::free(p);
 }
 
+void Ledger::charge(std::size_t size) {
+  if (size > kSetupBudget || taken_ > kSetupBudget - size) throw Refused{};
+  taken_ += size;
+}
+
+void Ledger::track(void* p) {
+  try {
+    live_.insert(p);
+  } catch (...) {
+    std::free(p);
+    throw Refused{};
+  }
+}
+
 void* allocate(std::size_t size) {
-  if (current && (size > kSetupBudget || current->taken_ > kSetupBudget - size)) throw Refused{};
-  if (current) current->taken_ += size;
+  if (current) current->charge(size);
   // Zeroed: after a damaged field ends its setup, the decoder's clean-up walks whole
   // tables it filled only in part, and the entries it never reached must read as empty.
   void* p = size > kLargestAllocation ? nullptr : std::calloc(1, size);
   // Its clean-up after a failed allocation reads lists it never filled; ending the
   // setup at once, with the ledger freeing all, is safe.
   if (!p && current) throw Refused{};
-  if (p && current) {
-    try {
-      current->live_.insert(p);
-    } catch (...) {
-      std::free(p);
-      throw Refused{};
-    }
-  }
+  if (p && current) current->track(p);
   return p;
 }
 
 void* reallocate(void* p, std::size_t size) {
   if (!p) return allocate(size);
-  if (current && (size > kSetupBudget || current->taken_ > kSetupBudget - size)) throw Refused{};
-  if (current) current->taken_ += size;
+  if (current) current->charge(size);
   void* moved = size > kLargestAllocation ? nullptr : std::realloc(p, size);
   if (!moved && current) throw Refused{};
-  if (moved && current && moved != p && current->live_.erase(p)) {
-    try {
-      current->live_.insert(moved);
-    } catch (...) {
-      std::free(moved);
-      throw Refused{};
-    }
-  }
+  if (moved && current && moved != p && current->live_.erase(p)) current->track(moved);
   return moved;
 }
 

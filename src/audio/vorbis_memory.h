@@ -24,6 +24,10 @@ class Ledger {
   friend void* allocate(std::size_t);
   friend void* reallocate(void*, std::size_t);
   friend void release(void*);
+  // Counts `size` against the setup's budget; throws Refused past it.
+  void charge(std::size_t size);
+  // Writes down a block the setup now holds; throws Refused (freeing it) when it cannot.
+  void track(void* p);
   std::unordered_set<void*> live_;
   std::size_t taken_ = 0;  // all the setup asked for, freed or not
   Ledger* outer_;
