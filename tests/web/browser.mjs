@@ -47,7 +47,7 @@ export async function serveCopy() {
 // Collects what the page says is wrong: console errors and uncaught exceptions.
 export function watchErrors(page) {
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(`${m.text()} (${m.location().url || 'no address'})`); });
   page.on('pageerror', (e) => errors.push(String(e)));
   return errors;
 }

@@ -266,6 +266,8 @@ describe('installed and offline', () => {
     await page.evaluate(async () => { const r = await navigator.serviceWorker.getRegistration(); await r.update(); });
     await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && k[0] !== old), firstCaches[0], { timeout: 10000 });
 
+    assert.deepEqual(errors, []);
+    errors.length = 0;
     await server.close();  // the network is gone
     await page.reload();
     let s = await B.waitForScene(page, 'the title, offline', onTitle);
@@ -274,7 +276,8 @@ describe('installed and offline', () => {
     await B.touchControl(page, s, 'main', 'chapter3_btn');
     s = await B.waitForScene(page, 'a question, offline', (s) => s.items.some(isOption));
     await answer(page, s, answerKey(3)[0], 'Benar', 0);
-    assert.deepEqual(errors, []);
+    // Offline, the browser's own check for a newer worker script may be refused; nothing else may.
+    assert.deepEqual(errors.filter((e) => !/ERR_CONNECTION_REFUSED \(\S*\/sw\.js\)$/.test(e)), []);
     await browserWithProfile.close();
   });
 });
