@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process figures for the app, in one command (from any folder):
 #
-#   bench/measure_process.sh          # RUNS=10 launches per start-up figure
+#   bench/measure_process.sh          # defaults: FIRST_FRAME_RUNS=20 RUNS=10
+#   FIRST_FRAME_RUNS=40 RUNS=20 bench/measure_process.sh
+#                                     # FIRST_FRAME_RUNS: launches per program in the
+#                                     # first-frame table of (c); RUNS: launches for the
+#                                     # other start-up figures (Chromium, start-up split)
 #   BEFORE=/path/to/older/checkout bench/measure_process.sh
 #                                     # adds rows for that checkout's build/bench (built
 #                                     # there beforehand), measured in the same run
@@ -10,6 +14,8 @@
 # (b) CPU used while idle on a question screen for 5 s, per thread;
 # (c) under Xvfb: exec to first drawn frame and resident memory of the app, of a
 #     bare SDL window, and of the title screen as a static page in headless Chromium;
+#     where a renderer path has both the app and the bare window, the two are launched
+#     in turn, and the ratio of their first-frame times is printed per path;
 # plus start-up step by step in a fresh process and where the app's memory sits.
 #
 # Installs Xvfb, Chromium, GNU time and hyperfine with apt-get when missing (as
@@ -22,6 +28,7 @@ ROOT=$(dirname "$HERE")
 BIN=$ROOT/build/bench/bench
 APP=$ROOT/build/bench/kuis
 RUNS=${RUNS:-10}
+FIRST_FRAME_RUNS=${FIRST_FRAME_RUNS:-20}
 REPORT=$ROOT/build/bench/measure_process.txt
 BEFORE=${BEFORE:-}
 BEFORE_BIN=${BEFORE:+$BEFORE/build/bench/bench}
@@ -82,9 +89,13 @@ start_xvfb() {
   DISPLAY_X=:$n
 }
 
-# Median, min and max of numbers on stdin, one per line.
-stats() { sort -n | awk '{v[NR]=$1} END {if (!NR) {print "n/a"; exit} m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; printf "%.1f (min %.1f, max %.1f, n=%d)", m, v[1], v[NR], NR}'; }
-median() { sort -n | awk '{v[NR]=$1} END {if (!NR) {print "n/a"; exit} printf "%.1f", (NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2}'; }
+# Median, min and max of numbers on stdin, one per line; optionally the decimals
+# (default 1) and a unit written after each figure.
+stats() {
+  sort -n | awk -v d="${1:-1}" -v u="${2:-}" '{v[NR]=$1} END {if (!NR) {print "n/a"; exit} m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2
+    f="%." d "f" u; printf f " (min " f ", max " f ", n=%d)", m, v[1], v[NR], NR}'
+}
+median() { sort -n | awk -v d="${1:-1}" '{v[NR]=$1} END {if (!NR) {print "n/a"; exit} printf "%." d "f", (NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2}'; }
 field() { grep -o "$1=[^ ]*" | head -1 | cut -d= -f2; }  # key=value out of a line
 kb_to_mb() { awk '{printf "%.1f", $1/1024}'; }
 
@@ -178,28 +189,88 @@ idle_cpu() {
     "$(grep -o 'renderer=[a-z0-9]*' "$out" | head -1), SIGTERM exit $rc"
 }
 
-# (c) Exec to first frame and memory, RUNS launches, via the X11 watcher.
-first_frame() {
-  local label=$1 envs=$2 program=$3 i out=$WORK/ff
-  : >"$out.all"
-  for i in $(seq "$RUNS"); do
-    # shellcheck disable=SC2086
-    if run_env $envs DISPLAY=$DISPLAY_X "$BIN/bench_first_frame" -- "$program" >"$out.one" 2>"$out.err"; then
-      cat "$out.one" >>"$out.all"
-    else
-      echo "  ($label, run $i: $(tail -1 "$out.err"))" >&2
-    fi
-  done
-  local renderer
+# (c) Exec to first frame and memory via the X11 watcher. One launch appends its
+# key=value line to a file and leaves its exec → frame time in FRAME_MS ("" if it failed).
+ff_launch() {
+  local label=$1 envs=$2 program=$3 all=$4 run=$5 out=$WORK/ff
+  FRAME_MS=""
+  # shellcheck disable=SC2086
+  if run_env $envs DISPLAY=$DISPLAY_X "$BIN/bench_first_frame" -- "$program" >"$out.one" 2>"$out.err"; then
+    cat "$out.one" >>"$all"
+    FRAME_MS=$(field exec_to_frame_ms <"$out.one")
+  else
+    echo "  ($label, run $run: $(tail -1 "$out.err"))" >&2
+  fi
+}
+
+# One table row from a program's launches.
+ff_row() {
+  local label=$1 envs=$2 all=$3 renderer
+  # shellcheck disable=SC2086
   renderer=$(run_env $envs DISPLAY=$DISPLAY_X "$BIN/bench_chapter_run" phases 2>/dev/null | grep -o 'renderer ([a-z0-9]*)' | tr -d '()' | cut -d' ' -f2)
   printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" \
-    "$(grep -o 'exec_to_frame_ms=[0-9.]*' "$out.all" | cut -d= -f2 | stats)" \
-    "$(grep -o 'exec_to_map_ms=[0-9.]*' "$out.all" | cut -d= -f2 | median)" \
-    "$(grep -o 'rss_first_kB=[0-9]*' "$out.all" | cut -d= -f2 | median | kb_to_mb)" \
-    "$(grep -o ' rss_kB=[0-9]*' "$out.all" | cut -d= -f2 | median | kb_to_mb)" \
-    "$(grep -o ' pss_kB=[0-9]*' "$out.all" | cut -d= -f2 | median | kb_to_mb)" \
-    "$(grep -o 'hidden_ms=[0-9.]*' "$out.all" | cut -d= -f2 | median) / $(grep -o ' quit_ms=[0-9.]*' "$out.all" | cut -d= -f2 | median)" \
-    "$(grep -o 'threads=[0-9]*' "$out.all" | cut -d= -f2 | median | cut -d. -f1), ${renderer:-?}"
+    "$(grep -o 'exec_to_frame_ms=[0-9.]*' "$all" | cut -d= -f2 | stats)" \
+    "$(grep -o 'exec_to_map_ms=[0-9.]*' "$all" | cut -d= -f2 | median)" \
+    "$(grep -o 'rss_first_kB=[0-9]*' "$all" | cut -d= -f2 | median | kb_to_mb)" \
+    "$(grep -o ' rss_kB=[0-9]*' "$all" | cut -d= -f2 | median | kb_to_mb)" \
+    "$(grep -o ' pss_kB=[0-9]*' "$all" | cut -d= -f2 | median | kb_to_mb)" \
+    "$(grep -o 'hidden_ms=[0-9.]*' "$all" | cut -d= -f2 | median) / $(grep -o ' quit_ms=[0-9.]*' "$all" | cut -d= -f2 | median)" \
+    "$(grep -o 'threads=[0-9]*' "$all" | cut -d= -f2 | median | cut -d. -f1), ${renderer:-?}"
+}
+
+# A program on its own: FIRST_FRAME_RUNS launches in a row, then its row.
+first_frame() {
+  local label=$1 envs=$2 program=$3 i all=$WORK/ff.all
+  : >"$all"
+  for i in $(seq "$FIRST_FRAME_RUNS"); do
+    ff_launch "$label" "$envs" "$program" "$all" "$i"
+  done
+  ff_row "$label" "$envs" "$all"
+}
+
+# Programs compared on one renderer path, launched in turn: FIRST_FRAME_RUNS rounds of
+# one launch each, the first program of a round rotating, so that the machine's drift
+# over seconds reaches all of them alike and none always goes first. Arguments: the
+# path's label, its environment, then name/program pairs; the second is the bare
+# window the others are held against. Prints a row per program, in argument order,
+# and appends a line per compared program to $WORK/ff.summary: the ratio of the
+# medians, and the median of the ratios within a round.
+first_frame_interleaved() {
+  local path=$1 envs=$2 names=() programs=() n r j k
+  shift 2
+  while [ $# -ge 2 ]; do
+    names+=("$1")
+    programs+=("$2")
+    shift 2
+  done
+  n=${#programs[@]}
+  for ((k = 0; k < n; k++)); do : >"$WORK/ffi.$k"; done
+  : >"$WORK/ffi.rounds"  # a line per round: each program's ms in argument order, - if it failed
+  for r in $(seq "$FIRST_FRAME_RUNS"); do
+    local ms=()
+    for ((j = 0; j < n; j++)); do
+      k=$(((r - 1 + j) % n))
+      ff_launch "${names[k]}, $path" "$envs" "${programs[k]}" "$WORK/ffi.$k" "$r"
+      ms[k]=${FRAME_MS:--}
+    done
+    echo "${ms[*]}" >>"$WORK/ffi.rounds"
+  done
+  for ((k = 0; k < n; k++)); do
+    ff_row "${names[k]}, $path" "$envs" "$WORK/ffi.$k"
+  done
+  local who bare kuis
+  who=$(printf '%s, ' "${names[@]:0:n-1}")
+  bare=$(grep -o 'exec_to_frame_ms=[0-9.]*' "$WORK/ffi.1" | cut -d= -f2 | median 3 || true)
+  for ((k = 0; k < n; k++)); do
+    [ "$k" -eq 1 ] && continue
+    kuis=$(grep -o 'exec_to_frame_ms=[0-9.]*' "$WORK/ffi.$k" | cut -d= -f2 | median 3 || true)
+    echo "- $path, interleaved ($FIRST_FRAME_RUNS rounds of ${who%, } and ${names[n - 1]}):" \
+      "$(awk -v a="$kuis" -v b="$bare" -v an="${names[k]}" -v bn="${names[1]}" 'BEGIN {
+          if (a + 0 > 0 && b + 0 > 0) printf "%s %.1f ms, %s %.1f ms: ratio of medians %.2f×", an, a, bn, b, a / b
+          else printf "%s %s ms, %s %s ms", an, a, bn, b}');" \
+      "per-pair ratio median $(awk -v c=$((k + 1)) '$c != "-" && $2 != "-" && $2 > 0 {printf "%.4f\n", $c / $2}' \
+        "$WORK/ffi.rounds" | stats 2 ×)" >>"$WORK/ff.summary"
+  done
 }
 
 chromium_cmd() {
@@ -398,19 +469,24 @@ main() {
 
   echo "## (c) Under Xvfb: exec to first drawn frame, and resident memory"
   echo
-  echo "\`bench_first_frame\`, $RUNS launches each: time from fork/exec until the window's pixel at (20,600) reads"
-  echo "back as the title screen's cream #FFF8EC from the X server; memory at that moment and 1 s later."
+  echo "\`bench_first_frame\`, $FIRST_FRAME_RUNS launches each: time from fork/exec until the window's pixel at (20,600) reads"
+  echo "back as the title screen's cream #FFF8EC from the X server; memory at that moment and 1 s later. On each renderer"
+  echo "path with a bare-window row, the programs are launched in turn (kuis, bare window, ...; who goes first rotates"
+  echo "each round), so that the machine's drift reaches both alike; the ratios follow the table."
   echo
   echo "| program | exec → first frame ms: median (min, max) | exec → window mapped ms | RSS at first frame MB | RSS 1 s later MB | PSS 1 s later MB | SIGTERM → window gone / process exited ms | threads, renderer |"
   echo "|---|---|---|---|---|---|---|---|"
-  first_frame "kuis, as shipped" "$X_SHIPPED" "$APP"
-  first_frame "bench_bare_window, as shipped" "$X_SHIPPED" "$BIN/bench_bare_window"
-  [ -n "$BEFORE" ] && first_frame "kuis before, as shipped" "$X_SHIPPED" "$BEFORE_APP"
+  : >"$WORK/ff.summary"
+  local shipped=(kuis "$APP" bench_bare_window "$BIN/bench_bare_window")
+  [ -n "$BEFORE" ] && shipped+=("kuis before" "$BEFORE_APP")
+  first_frame_interleaved "as shipped" "$X_SHIPPED" "${shipped[@]}"
   first_frame "kuis, software renderer only" "SDL_RENDER_DRIVER=software" "$APP"
-  first_frame "kuis, software + FB accel off" "$X_SOFT" "$APP"
-  first_frame "bench_bare_window, software + FB accel off" "$X_SOFT" "$BIN/bench_bare_window"
-  first_frame "kuis, SDL_RENDER_DRIVER=opengl" "$X_GL" "$APP"
-  first_frame "bench_bare_window, SDL_RENDER_DRIVER=opengl" "$X_GL" "$BIN/bench_bare_window"
+  first_frame_interleaved "software + FB accel off" "$X_SOFT" kuis "$APP" bench_bare_window "$BIN/bench_bare_window"
+  first_frame_interleaved "SDL_RENDER_DRIVER=opengl" "$X_GL" kuis "$APP" bench_bare_window "$BIN/bench_bare_window"
+  echo
+  echo "Exec → first frame, kuis against the bare window on the same path, from the interleaved launches above:"
+  echo
+  cat "$WORK/ff.summary"
   echo
   echo "Headless Chromium, bench/title_page.html at 450×800 ($(chromium --version 2>/dev/null | head -1)):"
   echo
