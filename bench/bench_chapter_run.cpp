@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -193,7 +194,10 @@ int runPhases() {
   kuis::LoadedAssets assets = kuis::readAssets(
       kuis::assets::text("layout.json"), kuis::assets::text("questions.json"),
       [](std::string_view image) { return kuis::assets::find("images/" + std::string(image) + ".png").has_value(); });
-  step("layout + texts read");
+  std::map<std::string, kuis::PngPicture> firstPictures;
+  for (const auto& name : kuis::picturesOnFirstScreen(assets.layout))
+    firstPictures.emplace(name, kuis::PngPicture(*kuis::assets::find("images/" + name + ".png")));
+  step("layout + texts read, pictures decoded");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -206,10 +210,11 @@ int runPhases() {
   SDL_Renderer* renderer = kuis::createAppRenderer(window);  // as the app does
   step(("renderer (" + rendererName(renderer) + ")").c_str());
   auto drawing = std::make_unique<kuis::SdlRenderer>(renderer, assets.layout);
+  drawing->adoptDecoded(std::move(firstPictures));
   step("SdlRenderer");
   auto music = kuis::assets::find("music_bg.ogg");
-  auto sound = std::make_unique<kuis::SdlSoundPlayer>(*music, nullptr);
-  step("SdlSoundPlayer (device open)");
+  auto sound = std::make_unique<kuis::SdlSoundPlayer>(*music, nullptr, kuis::SdlSoundPlayer::Output::OnRequest);
+  step("SdlSoundPlayer (output later)");
   kuis::TaskQueue tasks;
   NoExit exit;
   auto ads = std::make_unique<kuis::HouseAdService>(tasks, true);
@@ -223,9 +228,12 @@ int runPhases() {
   const kuis::ViewTransform view(w, h, pw, ph, assets.layout.canvasWidth, assets.layout.canvasHeight);
   const kuis::Scene scene = kuis::buildScene(*app, assets.texts);
   drawing->draw(scene, view, *ads);
-  step("title drawn (pictures decoded and scaled, text, fills)");
+  step("title drawn (pictures scaled, text, fills)");
   SDL_RenderPresent(renderer);
   step("presented: first frame");
+  sound->beginOutput();
+  drawing->dropDecoded();
+  step("then: audio device open, music playing");
   const double mainAtUs =
       std::chrono::duration<double, std::micro>(kMainEntered.time_since_epoch()).count();  // steady_clock is CLOCK_MONOTONIC
   std::printf("VmHWM_kB=%ld main_monotonic_us=%.0f\n", statusKb("VmHWM"), mainAtUs);

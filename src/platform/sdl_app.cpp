@@ -19,10 +19,23 @@ namespace kuis {
 namespace {
 
 // Throws AssetError naming the file and the fault.
-LoadedAssets loadBuiltInAssets() {
+StartupAssets loadBuiltInAssets() {
   checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");
-  return readAssets(assets::text("layout.json"), assets::text("questions.json"),
-                    [](std::string_view image) { return assets::find("images/" + std::string(image) + ".png").has_value(); });
+  StartupAssets read{readAssets(assets::text("layout.json"), assets::text("questions.json"),
+                                [](std::string_view image) {
+                                  return assets::find("images/" + std::string(image) + ".png").has_value();
+                                }),
+                     {}};
+  for (const auto& name : picturesOnFirstScreen(read.assets.layout)) {
+    auto png = assets::find("images/" + name + ".png");
+    if (!png) continue;
+    try {
+      read.firstPictures.emplace(name, PngPicture(*png));
+    } catch (const std::exception&) {
+      // Drawing decodes it again, and leaves it out if it fails there too.
+    }
+  }
+  return read;
 }
 
 // Hints that must be set before SDL starts; returns the subsystems to start.
@@ -53,10 +66,28 @@ void requireDisplay() {
                      " to run without a screen)");
 }
 
+// Hands pages that freed memory left behind (in another thread's heap too) back to the system.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// Decoded pictures and text surfaces of over 128 kB come and go with the screens.
+// They get pages of their own, returned as they are freed: left to itself, the
+// C library raises this limit after the first such block is freed and puts the
+// later ones in a heap that seldom shrinks (about 0.9 MB more at the peak of a chapter).
+void keepLargeBlocksOutOfTheHeap() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 // Reading the assets needs no SDL, so it runs while SDL opens its display and window;
 // where no thread can start, it runs when the result is asked for. A browser build
 // without threads could not even catch the failed start, so it reads them in line.
-std::future<LoadedAssets> startLoadingBuiltInAssets() {
+std::future<StartupAssets> startLoadingBuiltInAssets() {
+  keepLargeBlocksOutOfTheHeap();  // before the reading thread takes any
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return std::async(std::launch::deferred, loadBuiltInAssets);
 #else
@@ -99,14 +130,14 @@ SdlApp::SdlApp(SdlAppOptions options)
     SDL_PushEvent(&e);
   });
 
-  assets_ = pendingAssets_.get();
-#ifdef __GLIBC__
-  // The reading thread's heap kept the parser's scratch pages; the UI thread would never reuse them.
-  malloc_trim(0);
-#endif
+  StartupAssets read = pendingAssets_.get();
+  assets_ = std::move(read.assets);
+  releaseFreedMemory();  // the reading thread's heap kept the parser's scratch pages
   drawing_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
+  drawing_->adoptDecoded(std::move(read.firstPictures));
   auto music = assets::find("music_bg.ogg");
-  sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{}, tasks_.get());
+  sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{}, tasks_.get(),
+                                            SdlSoundPlayer::Output::OnRequest);
   ads_ = std::make_unique<HouseAdService>(*tasks_, options.adsSupported, options.interstitialDelayMs);
   app_ = std::make_unique<App>(assets_.layout, PlatformServices{*ads_, *sound_, static_cast<AppExit&>(*this)}, configuredAdUnitIds());
   input_ = std::make_unique<InputRules>(*app_, *ads_, static_cast<AppExit&>(*this));
@@ -233,7 +264,12 @@ bool SdlApp::renderIfNeeded() {
     SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), pw * 4);
   }
   SDL_RenderPresent(renderer_.get());
-  ++frames_;
+  if (++frames_ == 1) {
+    // What the first frame could do without.
+    sound_->beginOutput();
+    drawing_->dropDecoded();
+    releaseFreedMemory();
+  }
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,12 @@ struct SdlAppOptions {
 // The largest window side the app draws at, in points: SDL's window buffer must
 // stay addressable (beyond this its size overflows inside SDL).
 inline constexpr int kMaxWindowSide = 8192;
+
+// What is read and decoded before the first frame, on a thread of its own while SDL starts.
+struct StartupAssets {
+  LoadedAssets assets;
+  std::map<std::string, PngPicture> firstPictures;  // those the first screen shows, decoded
+};
 
 class SdlApp : private AppExit {
  public:
@@ -84,7 +91,7 @@ class SdlApp : private AppExit {
 
   // Members end in reverse order: all that SDL made goes before SDL itself.
   SdlAppOptions options_;
-  std::future<LoadedAssets> pendingAssets_;  // read while SDL starts; waited for before SDL closes
+  std::future<StartupAssets> pendingAssets_;  // read while SDL starts; waited for before SDL closes
   LoadedAssets assets_;
   sdl::Library sdl_;
   sdl::FontLibrary fonts_;

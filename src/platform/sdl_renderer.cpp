@@ -99,7 +99,7 @@ void SdlRenderer::drawText(const std::string& text, const Style& style, const Pi
   const float size = pixelSize > 0 ? pixelSize : style.fontSize * scale;
   const TextBlock& block = text_->block(text, size, style.bold, style.textColourFor(text), box.w, box.h, style.align);
   if (!block.texture) return;
-  SDL_FRect dst{r.x + static_cast<float>(box.pad), r.y + (r.h - static_cast<float>(block.h)) / 2,
+  SDL_FRect dst{r.x + static_cast<float>(box.pad + block.x), r.y + (r.h - static_cast<float>(block.h)) / 2,
                 static_cast<float>(block.w), static_cast<float>(block.h)};
   SDL_RenderCopyF(renderer_, block.texture.get(), nullptr, &dst);
 }
@@ -123,25 +123,44 @@ SDL_Texture* SdlRenderer::scaledImage(const std::string& name, int w, int h) {
   if (auto it = scaled_.find(key); it != scaled_.end()) return it->second.get();
   if (scaled_.size() > 128) scaled_.clear();
   sdl::Texture result;
-  if (auto data = assets::find("images/" + name + ".png")) {
-    // The build decoded every picture already; a failure here is memory running out.
-    try {
-      // Decoded pixels live only while they are scaled, in the decoder's own byte order.
-      const PngPicture png(*data);
-      const sdl::Surface original(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(png.rgba().data()),
-                                                                     png.width(), png.height(), 32, png.pitch(),
-                                                                     SDL_PIXELFORMAT_RGBA32));
-      sdl::Surface scaled(original ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr);
-      SDL_Rect dst{0, 0, w, h};
-      if (scaled && SDL_SoftStretchLinear(original.get(), nullptr, scaled.get(), &dst) == 0) {
-        result.reset(SDL_CreateTextureFromSurface(renderer_, scaled.get()));
-        if (result) SDL_SetTextureBlendMode(result.get(), SDL_BLENDMODE_BLEND);
-      }
-    } catch (const std::exception&) {
-    }
+  if (sdl::Surface scaled = scaledPixels(name, w, h)) {
+    result.reset(SDL_CreateTextureFromSurface(renderer_, scaled.get()));
+    if (result) SDL_SetTextureBlendMode(result.get(), SDL_BLENDMODE_BLEND);
   }
   return (scaled_[key] = std::move(result)).get();
 }
+
+sdl::Surface SdlRenderer::scaledPixels(const std::string& name, int w, int h) {
+  auto data = assets::find("images/" + name + ".png");
+  if (!data) return {};
+  // The build decoded every picture already; a failure here is memory running out.
+  try {
+    // Decoded pixels live only while they are scaled (gone before the texture is made:
+    // the largest picture decodes to 0.7 MB), in the decoder's own byte order.
+    const PngPicture png = takeDecoded(name, *data);
+    const sdl::Surface original(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(png.rgba().data()),
+                                                                   png.width(), png.height(), 32, png.pitch(),
+                                                                   SDL_PIXELFORMAT_RGBA32));
+    sdl::Surface scaled(original ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr);
+    SDL_Rect dst{0, 0, w, h};
+    if (scaled && SDL_SoftStretchLinear(original.get(), nullptr, scaled.get(), &dst) == 0) return scaled;
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+PngPicture SdlRenderer::takeDecoded(const std::string& name, std::span<const unsigned char> png) {
+  if (auto it = decoded_.find(name); it != decoded_.end()) {
+    PngPicture picture = std::move(it->second);
+    decoded_.erase(it);
+    return picture;
+  }
+  return PngPicture(png);
+}
+
+void SdlRenderer::adoptDecoded(std::map<std::string, PngPicture> pictures) { decoded_ = std::move(pictures); }
+
+void SdlRenderer::dropDecoded() { decoded_.clear(); }
 
 std::optional<PictureSize> SdlRenderer::pictureSize(const std::string& name) {
   if (auto it = sizes_.find(name); it != sizes_.end()) return it->second;
@@ -255,6 +274,7 @@ void SdlRenderer::drawInterstitial(const ViewTransform& view, Orientation orient
 }
 
 void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, const HouseAdService& ads) {
+  text_->beginFrame();
   const Colour bg = layout_.background;
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
@@ -263,6 +283,7 @@ void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, const Hous
   const auto sizes = sharedSizes(scene, view);
   for (const auto& item : scene.items) drawItem(item, view, sizes);
   if (ads.interstitialShowing()) drawInterstitial(view, scene.orientation);
+  text_->endFrame();
 }
 
 }  // namespace kuis

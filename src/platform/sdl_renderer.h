@@ -34,6 +34,10 @@ class SdlRenderer {
   TextRenderer& text() { return *text_; }
   // The size of the picture of that name, from its header; nothing when there is none.
   std::optional<PictureSize> pictureSize(const std::string& name);
+  // Pictures decoded ahead (while SDL started), each used once instead of decoding it again.
+  void adoptDecoded(std::map<std::string, PngPicture> pictures);
+  // Frees what was decoded ahead and not drawn.
+  void dropDecoded();
 
  private:
   void drawItem(const DrawItem& item, const ViewTransform& view, const std::map<std::string, float>& sharedSizes);
@@ -49,11 +53,14 @@ class SdlRenderer {
   const Layout& layout_;
   std::unique_ptr<TextRenderer> text_;
   SDL_Texture* scaledImage(const std::string& name, int w, int h);
+  sdl::Surface scaledPixels(const std::string& name, int w, int h);
+  PngPicture takeDecoded(const std::string& name, std::span<const unsigned char> png);
 
   // Textures go before the text renderer and the renderer they came from. Only
   // the scaled copies are kept: a picture is decoded again for a new size.
   std::map<std::string, std::optional<PictureSize>> sizes_;
   std::map<std::string, sdl::Texture> scaled_;
+  std::map<std::string, PngPicture> decoded_;
 };
 
 SDL_FRect toSdl(const PixelRect& r);

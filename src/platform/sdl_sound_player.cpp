@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace kuis {
 
@@ -20,17 +21,35 @@ void saturate(std::span<const float> mix, std::span<std::int16_t> out) {
     out[i] = static_cast<std::int16_t>(std::clamp(std::round(mix[i]), -32768.f, 32767.f));
 }
 
-SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks)
+SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output)
     : music_(musicOgg), tasks_(tasks) {
+  playbacks_.reserve(kMaxPlaybacks);
+  if (output == Output::Now) beginOutput();
+}
+
+void SdlSoundPlayer::beginOutput() {
+  if (begun_) return;
+  begun_ = true;
+  auto noted = std::move(noted_);
+  noted_.clear();
+  std::optional<VorbisStream> probe;
   try {
-    sampleRate_ = VorbisStream(music_).sampleRate();
+    probe.emplace(music_);
+    sampleRate_ = probe->sampleRate();
   } catch (const std::exception&) {
     return;  // no track to play: no device either
   }
   audio_ = std::make_unique<SdlAudioSubsystem>();
-  // The music usually starts right away: open now, on the way to the first frame.
   available_ = audio_->started() && openDevice();
-  playbacks_.reserve(kMaxPlaybacks);
+  if (!available_) return;
+  for (const auto& n : noted) {
+    // The first noted start reads the stream that was opened for the track's rate.
+    auto playback = makePlayback(n.id, n.startMs, n.loopBackCount, n.settings, std::exchange(probe, std::nullopt));
+    if (!playback) continue;
+    SdlAudioDevice::Lock lock(*device_);
+    playbacks_.push_back(std::move(playback));
+  }
+  if (!playbacks_.empty()) device_->pause(false);
 }
 
 bool SdlSoundPlayer::openDevice() {
@@ -48,28 +67,18 @@ SdlSoundPlayer::~SdlSoundPlayer() {
 
 std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, int startMs, int loopBackCount,
                                                     const PlaybackSettings& settings) {
+  if (track.track != "music_bg") return std::nullopt;
+  if (!begun_) {
+    if (noted_.size() >= kMaxPlaybacks) return std::nullopt;
+    noted_.push_back(Noted{++lastId_, startMs, loopBackCount, settings});
+    return PlaybackHandle{lastId_};
+  }
   reap();
-  if (!available_ || track.track != "music_bg") return std::nullopt;
-  if (playbacks_.size() >= kMaxPlaybacks) return std::nullopt;
+  if (!available_ || playbacks_.size() >= kMaxPlaybacks) return std::nullopt;
   closeLater_.cancel();
   if (!openDevice()) return std::nullopt;
-  const float gain = static_cast<float>(std::max(0.0, settings.gain));
-  const double pan = std::clamp(settings.pan, -1.0, 1.0);
-  std::unique_ptr<Playback> playback;
-  try {
-    playback.reset(new Playback{++lastId_, VorbisStream(music_), loopBackCount < 0 ? -1 : loopBackCount,
-                                gain * static_cast<float>(std::min(1.0, 1 - pan)),
-                                gain * static_cast<float>(std::min(1.0, 1 + pan))});
-    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(sampleRate_) / 1000;
-    if (!playback->stream.seek(frame)) {
-      // Past the end: the first pass is over before it sounds; a loop starts at the beginning.
-      if (playback->loopsLeft == 0) return std::nullopt;
-      if (playback->loopsLeft > 0) --playback->loopsLeft;
-      playback->stream.rewind();
-    }
-  } catch (const std::exception&) {
-    return std::nullopt;  // out of memory, say: the app goes on without this sound
-  }
+  auto playback = makePlayback(++lastId_, startMs, loopBackCount, settings);
+  if (!playback) return std::nullopt;
   const PlaybackHandle handle{playback->id};
   {
     SdlAudioDevice::Lock lock(*device_);
@@ -79,7 +88,32 @@ std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, 
   return handle;
 }
 
+std::unique_ptr<SdlSoundPlayer::Playback> SdlSoundPlayer::makePlayback(std::uint64_t id, int startMs, int loopBackCount,
+                                                                       const PlaybackSettings& settings,
+                                                                       std::optional<VorbisStream> stream) {
+  const float gain = static_cast<float>(std::max(0.0, settings.gain));
+  const double pan = std::clamp(settings.pan, -1.0, 1.0);
+  std::unique_ptr<Playback> playback;
+  try {
+    if (!stream) stream.emplace(music_);
+    playback.reset(new Playback{id, std::move(*stream), loopBackCount < 0 ? -1 : loopBackCount,
+                                gain * static_cast<float>(std::min(1.0, 1 - pan)),
+                                gain * static_cast<float>(std::min(1.0, 1 + pan))});
+    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(sampleRate_) / 1000;
+    if (!playback->stream.seek(frame)) {
+      // Past the end: the first pass is over before it sounds; a loop starts at the beginning.
+      if (playback->loopsLeft == 0) return nullptr;
+      if (playback->loopsLeft > 0) --playback->loopsLeft;
+      playback->stream.rewind();
+    }
+  } catch (const std::exception&) {
+    return nullptr;  // out of memory, say: the app goes on without this sound
+  }
+  return playback;
+}
+
 void SdlSoundPlayer::stop(PlaybackHandle handle) {
+  std::erase_if(noted_, [&](const Noted& n) { return n.id == handle.id; });
   if (!device_ || handle.id == 0) return;
   std::unique_ptr<Playback> stopped;
   {
@@ -95,7 +129,7 @@ void SdlSoundPlayer::stop(PlaybackHandle handle) {
 }
 
 int SdlSoundPlayer::soundingCount() const {
-  if (!device_) return 0;
+  if (!device_) return static_cast<int>(noted_.size());
   SdlAudioDevice::Lock lock(*device_);
   return static_cast<int>(std::count_if(playbacks_.begin(), playbacks_.end(), [](const auto& p) { return !p->ended; }));
 }

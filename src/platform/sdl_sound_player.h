@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,12 +30,19 @@ class SdlSoundPlayer : public SoundPlayer {
   // waits out a buffer or two, and a quick off-and-on should not pay for it.
   static constexpr std::chrono::milliseconds kCloseWhenIdle{1000};
 
+  // When output begins: at once, or when beginOutput() is called. The app begins
+  // it once its first frame is on screen: probing the audio drivers (a sound
+  // server answers in milliseconds) and readying a decoder need not delay that.
+  // Until then a start is only noted, with its handle; it sounds from its start
+  // position when output begins.
+  enum class Output { Now, OnRequest };
+
   // Opens the audio device, paused until something plays. Through `tasks` the
   // audio thread tells the UI thread that a playback ended by itself; the UI
   // thread then pauses the device at once and closes it after kCloseWhenIdle.
   // Without `tasks` the device only pauses. Without a device the player stays
   // silent. `musicOgg` and `tasks` must outlive the player.
-  SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks);
+  SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output = Output::Now);
   ~SdlSoundPlayer() override;
   SdlSoundPlayer(const SdlSoundPlayer&) = delete;
   SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
@@ -42,6 +50,9 @@ class SdlSoundPlayer : public SoundPlayer {
   std::optional<PlaybackHandle> start(const TrackInstance& track, int startMs, int loopBackCount,
                                       const PlaybackSettings& settings) override;
   void stop(PlaybackHandle handle) override;
+
+  // Opens the device and sounds the starts noted so far; later calls do nothing.
+  void beginOutput();
 
   // An output device could be opened; it may be closed while nothing plays.
   bool hasDevice() const { return available_; }
@@ -60,6 +71,16 @@ class SdlSoundPlayer : public SoundPlayer {
     float left, right;
     bool ended = false;
   };
+  // A start noted before output began.
+  struct Noted {
+    std::uint64_t id;
+    int startMs, loopBackCount;
+    PlaybackSettings settings;
+  };
+  // The playback at its start position, reading `stream` when given; null when
+  // nothing is left to play or memory ran out.
+  std::unique_ptr<Playback> makePlayback(std::uint64_t id, int startMs, int loopBackCount,
+                                         const PlaybackSettings& settings, std::optional<VorbisStream> stream = {});
   bool openDevice();
   void fill(std::span<std::int16_t> out);  // audio thread, device locked
   void mixInto(Playback& playback, std::size_t frames);
@@ -71,7 +92,9 @@ class SdlSoundPlayer : public SoundPlayer {
   TaskQueue* tasks_;
   TaskToken closeLater_;
   int sampleRate_ = 0;
+  bool begun_ = false;
   bool available_ = false;
+  std::vector<Noted> noted_;
   std::uint64_t lastId_ = 0;
   std::vector<std::unique_ptr<Playback>> playbacks_;  // shared with the audio thread under the device lock
   std::vector<float> mix_;                            // audio thread only

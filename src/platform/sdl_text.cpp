@@ -153,25 +153,41 @@ TextBlock TextRenderer::render(std::string_view text, float pixelSize, bool bold
   TTF_Font* ttf = fitter_.font(f.pixelSize, bold);
   // Never more pixels than the box: what does not fit is not drawn.
   const int height = std::clamp(static_cast<int>(f.lines.size()) * f.lineHeight, 1, boxH);
-  sdl::Surface canvas(SDL_CreateRGBSurfaceWithFormat(0, boxW, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
+  // Each line where the alignment puts it in the box; the block then spans only the lines.
+  struct Line {
+    sdl::Surface pixels;  // null for an empty line: nothing to draw, only its height
+    int x = 0;
+  };
+  std::vector<Line> lines;
+  int left = boxW, right = 0;
+  for (const auto& line : f.lines) {
+    const std::string shown(clipToWidth(ttf, line, boxW));
+    Line l{sdl::Surface(shown.empty() ? nullptr : TTF_RenderUTF8_Blended(ttf, shown.c_str(), c))};
+    if (l.pixels) {
+      const int w = std::min(l.pixels->w, boxW);
+      l.x = std::max(0, align == Align::Left ? 0 : align == Align::Right ? boxW - w : (boxW - w) / 2);
+      left = std::min(left, l.x);
+      right = std::max(right, std::min(boxW, l.x + w));
+    }
+    lines.push_back(std::move(l));
+  }
+  if (right <= left) left = 0, right = 1;  // no ink: a one-pixel block keeps the place
+  sdl::Surface canvas(SDL_CreateRGBSurfaceWithFormat(0, right - left, height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!canvas) return block;
   SDL_SetSurfaceBlendMode(canvas.get(), SDL_BLENDMODE_NONE);
   SDL_FillRect(canvas.get(), nullptr, SDL_MapRGBA(canvas->format, colour.r, colour.g, colour.b, 0));
-  const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
   int y = 0;
-  for (const auto& line : f.lines) {
-    const std::string shown(clipToWidth(ttf, line, boxW));
-    // An empty line gives no surface: nothing to draw, only its height.
-    sdl::Surface s(shown.empty() ? nullptr : TTF_RenderUTF8_Blended(ttf, shown.c_str(), c));
-    if (s) {
-      const int x = align == Align::Left ? 0 : align == Align::Right ? boxW - s->w : (boxW - s->w) / 2;
-      SDL_Rect dst{std::max(0, x), y, s->w, s->h};
-      SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
-      SDL_BlitSurface(s.get(), nullptr, canvas.get(), &dst);
+  for (auto& line : lines) {
+    if (line.pixels) {
+      SDL_Rect dst{line.x - left, y, line.pixels->w, line.pixels->h};
+      SDL_SetSurfaceBlendMode(line.pixels.get(), SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(line.pixels.get(), nullptr, canvas.get(), &dst);
     }
     y += f.lineHeight;
   }
   block.texture.reset(SDL_CreateTextureFromSurface(renderer_, canvas.get()));
+  block.x = left;
   block.w = canvas->w;
   block.h = canvas->h;
   if (block.texture) SDL_SetTextureBlendMode(block.texture.get(), SDL_BLENDMODE_BLEND);
@@ -190,7 +206,8 @@ const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, b
     it->second.lastUse = uses_;
     return it->second.block;
   }
-  trimCache();
+  // Down to half, so a frame that outgrows the cap does not trim on every text it adds.
+  if (cachedBytes_ > windowBytes()) dropOldestDownTo(windowBytes() / 2, inFrame_ ? frameStart_ : uses_);
 
   TextBlock made;
   try {
@@ -209,20 +226,38 @@ const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, b
   return cached.block;
 }
 
-void TextRenderer::trimCache() {
+std::size_t TextRenderer::windowBytes() const {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
-  const std::size_t budget = std::max<std::size_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 1u << 20);
+  return std::max<std::size_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 1u << 20);
+}
+
+void TextRenderer::dropOldestDownTo(std::size_t budget, std::uint64_t keepAfter) {
   if (cachedBytes_ <= budget) return;
   std::vector<std::pair<std::uint64_t, std::map<std::string, Cached>::iterator>> byAge;
-  for (auto it = blocks_.begin(); it != blocks_.end(); ++it) byAge.emplace_back(it->second.lastUse, it);
+  for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+    if (it->second.lastUse <= keepAfter) byAge.emplace_back(it->second.lastUse, it);
   std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Down to half the budget, so a new screen does not trim on every text it adds.
   for (const auto& [lastUse, it] : byAge) {
-    if (cachedBytes_ <= budget / 2) break;
+    if (cachedBytes_ <= budget) break;
     cachedBytes_ -= blockBytes(it->second.block);
     blocks_.erase(it);
+    ++dropped_;
   }
+}
+
+void TextRenderer::beginFrame() {
+  frameStart_ = uses_;
+  inFrame_ = true;
+}
+
+void TextRenderer::endFrame() {
+  std::size_t drawn = 0;
+  for (const auto& [key, cached] : blocks_)
+    if (cached.lastUse > frameStart_) drawn += blockBytes(cached.block);
+  lastFrameBytes_ = drawn;
+  dropOldestDownTo(std::max(2 * drawn, kMinCacheBytes), frameStart_);
+  inFrame_ = false;
 }
 
 }  // namespace kuis

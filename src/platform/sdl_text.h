@@ -77,8 +77,10 @@ class TextFitter {
 
 struct TextBlock {
   sdl::Texture texture;  // null for an empty text, or one that could not be drawn
-  int w = 0, h = 0;      // never larger than the box
-  bool fits = true;      // false when even the smallest size overflows the box
+  // The lines' own extent, not the box's: a short word in a wide box costs its own width.
+  int x = 0;          // from the box's left edge to the block's, as the alignment places it
+  int w = 0, h = 0;   // never larger than the box
+  bool fits = true;   // false when even the smallest size overflows the box
 };
 
 class TextRenderer {
@@ -100,24 +102,41 @@ class TextRenderer {
   // The width of one line of text, in pixels.
   int width(const std::string& text, float pixelSize, bool bold) { return fitter_.width(text, pixelSize, bold); }
 
+  // Brackets one drawn frame. At its end the texts drawn longest ago are dropped
+  // until the cache holds at most twice what this frame drew (never less than
+  // kMinCacheBytes): the screen on show and the one before it stay warm, and a
+  // text drawn in this frame is never dropped, so no screen redraws its own texts.
+  void beginFrame();
+  void endFrame();
+  static constexpr std::size_t kMinCacheBytes = 256 * 1024;
+
   void clear();
   std::size_t cachedBytes() const { return cachedBytes_; }
+  // What the last whole frame drew, in texture bytes, and how many texts were dropped so far.
+  std::size_t lastFrameBytes() const { return lastFrameBytes_; }
+  std::size_t droppedTexts() const { return dropped_; }
 
  private:
   TextBlock render(std::string_view text, float pixelSize, bool bold, Colour colour, int boxW, int boxH, Align align);
 
   SDL_Renderer* renderer_;
   TextFitter fitter_;
-  // Drops the texts used longest ago until the cache holds at most one window's
-  // worth of pixels: the densest screen's texts take about a third of that.
-  void trimCache();
   struct Cached {
     TextBlock block;
     std::uint64_t lastUse = 0;
   };
+  // Drops texts last drawn no later than use `keepAfter`, oldest first, until at most `budget` bytes stay.
+  void dropOldestDownTo(std::size_t budget, std::uint64_t keepAfter);
+  // A hard cap inside one frame, for a frame that draws far more than any screen does.
+  std::size_t windowBytes() const;
+
   std::map<std::string, Cached> blocks_;
   std::size_t cachedBytes_ = 0;
+  std::size_t lastFrameBytes_ = 0;
+  std::size_t dropped_ = 0;
   std::uint64_t uses_ = 0;
+  std::uint64_t frameStart_ = 0;  // uses_ when the frame began
+  bool inFrame_ = false;
   bool warned_ = false;
 };
 

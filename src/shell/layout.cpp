@@ -353,6 +353,32 @@ Colour parseColour(std::string_view t) {
   return Colour{hex(1), hex(3), hex(5), t.size() == 9 ? hex(7) : std::uint8_t{255}};
 }
 
+namespace {
+
+void collectPictures(const Layout& layout, const ScreenLayout& screen, std::vector<std::string>& names,
+                     std::vector<std::string_view>& entered) {
+  for (const auto& element : screen.elements) {
+    if (!element.visible) continue;
+    if (!element.image.empty() && std::find(names.begin(), names.end(), element.image) == names.end())
+      names.push_back(element.image);
+    if (element.kind != ElementKind::Host || std::find(entered.begin(), entered.end(), element.hosts) != entered.end())
+      continue;
+    entered.push_back(element.hosts);
+    const auto hosted = layout.sequences.find(element.hosts);
+    if (hosted != layout.sequences.end() && !hosted->second.screens.empty())
+      collectPictures(layout, hosted->second.screens.front(), names, entered);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> picturesOnFirstScreen(const Layout& layout) {
+  std::vector<std::string> names;
+  std::vector<std::string_view> entered;
+  collectPictures(layout, layout.root, names, entered);
+  return names;
+}
+
 const SequenceLayout& Layout::sequence(std::string_view name) const {
   auto it = sequences.find(name);
   if (it == sequences.end()) throw AssetError(fileName + ": no sequence '" + std::string(name) + "'");

@@ -121,6 +121,10 @@ struct Layout {
   }
 };
 
+// The pictures on show when the app opens: the root's and those of each hosted
+// sequence's first screen, in drawing order, each once.
+std::vector<std::string> picturesOnFirstScreen(const Layout& layout);
+
 // Parses and checks a layout; every fault is an AssetError naming `fileName`.
 Layout parseLayout(std::string_view jsonText, std::string fileName);
 

@@ -309,6 +309,32 @@ TEST_F(PlayerE2E, TheDeviceClosesOnceNothingHasPlayedForASecondAndOpensForTheNex
   expectSoundAt(out, firstSound(out), expected(2 * kRate, 3 * kRate, 1, 1));
 }
 
+TEST_F(AudioE2E, StartsNotedBeforeOutputBeginsSoundOnceItDoes) {
+  TaskQueue tasks;
+  SdlSoundPlayer player(musicBytes(), &tasks, SdlSoundPlayer::Output::OnRequest);
+  EXPECT_FALSE(player.deviceOpen()) << "no audio system touched yet";
+  const auto kept = player.start({"music_bg"}, 2000, 0, {1, 0});
+  const auto dropped = player.start({"music_bg"}, 0, 9999, {2, 0});
+  ASSERT_TRUE(kept && dropped);
+  EXPECT_NE(*kept, *dropped);
+  EXPECT_FALSE(player.start({"another_track"}, 0, 0, {1, 0})) << "no such track, even before output";
+  player.stop(*dropped);
+  EXPECT_EQ(player.soundingCount(), 1);
+  EXPECT_EQ(written(), 0u);
+
+  player.beginOutput();
+  ASSERT_TRUE(player.hasDevice());
+  EXPECT_FALSE(player.devicePaused());
+  EXPECT_EQ(player.soundingCount(), 1) << "the stopped one stays stopped";
+  player.beginOutput();  // once only
+  EXPECT_EQ(player.soundingCount(), 1);
+  waitForSound(2 * kRate);  // one second of stereo
+  const auto out = output();
+  expectSoundAt(out, firstSound(out), expected(2 * kRate, 3 * kRate, 1, 1));
+  player.stop(*kept);
+  EXPECT_EQ(player.soundingCount(), 0) << "its handle still names it";
+}
+
 TEST(NoAudioDevice, ThePlayerIsSilentAndUsable) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   TaskQueue tasks;
@@ -318,6 +344,16 @@ TEST(NoAudioDevice, ThePlayerIsSilentAndUsable) {
   player.stop(PlaybackHandle{1});
   EXPECT_EQ(player.soundingCount(), 0);
   EXPECT_TRUE(player.devicePaused());
+
+  // A start noted before output began is dropped once no device opens.
+  SdlSoundPlayer later(musicBytes(), &tasks, SdlSoundPlayer::Output::OnRequest);
+  const auto noted = later.start({"music_bg"}, 0, 9999, {2, 0});
+  ASSERT_TRUE(noted);
+  later.beginOutput();
+  EXPECT_FALSE(later.hasDevice());
+  EXPECT_EQ(later.soundingCount(), 0);
+  later.stop(*noted);
+  EXPECT_FALSE(later.start({"music_bg"}, 0, 9999, {2, 0}));
 }
 
 TEST(QuietStart, TheAppSaysNothingOnAPlainHeadlessStart) {

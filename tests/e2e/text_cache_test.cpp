@@ -1,18 +1,20 @@
-// The drawn-text cache over a long session: bounded by the window, whatever is visited.
+// The drawn-text cache over a long session: it holds the screen on show and the
+// one before it, whatever is visited, and never drops a text the frame draws.
 #include "e2e_fixture.h"
 
 namespace kuis::testing {
 namespace {
 
-TEST_F(E2E, TheTextCacheStaysWithinOneWindowOfPixelsOverEveryChapter) {
+TEST_F(E2E, TheTextCacheHoldsTwoScreensWorthOverEveryChapter) {
   auto app = open();
+  TextRenderer& text = app->drawing().text();
   const std::size_t window = static_cast<std::size_t>(app->frameWidth()) * static_cast<std::size_t>(app->frameHeight()) * 4;
-  std::size_t most = 0;
+  std::size_t most = 0, densest = 0;
   const auto check = [&](const std::string& where) {
-    const std::size_t cached = app->drawing().text().cachedBytes();
-    most = std::max(most, cached);
-    // Trimmed before each new text: at most one window, plus the one text just added.
-    ASSERT_LE(cached, 2 * window) << where;
+    most = std::max(most, text.cachedBytes());
+    densest = std::max(densest, text.lastFrameBytes());
+    ASSERT_GT(text.lastFrameBytes(), 0u) << where << ": the frame drew its texts";
+    ASSERT_LE(text.cachedBytes(), std::max(2 * text.lastFrameBytes(), TextRenderer::kMinCacheBytes)) << where;
   };
   clickControl(*app, "main", "masuk_btn");
   for (int chapter = 1; chapter <= 12; ++chapter) {
@@ -29,7 +31,24 @@ TEST_F(E2E, TheTextCacheStaysWithinOneWindowOfPixelsOverEveryChapter) {
     clickControl(*app, "main", "menu_btn");
     ASSERT_EQ(app->app().quiz(), nullptr) << "back on the chapter menu";
   }
-  EXPECT_GT(most, window / 2) << "the walk filled the cache far enough to be trimmed";
+  EXPECT_GT(text.droppedTexts(), 0u) << "the walk went far enough to drop old texts";
+  EXPECT_LT(most, window) << "texts hold their lines' pixels, not their boxes'";
+  EXPECT_LT(densest, window / 2);
+
+  // Drawing the same screen again renders nothing anew and drops nothing.
+  const std::size_t cached = text.cachedBytes(), dropped = text.droppedTexts();
+  const std::uint64_t frames = app->framesDrawn();
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.windowID = SDL_GetWindowID(app->window());
+  resized.window.data1 = app->frameWidth();
+  resized.window.data2 = app->frameHeight();
+  SDL_PushEvent(&resized);
+  app->pump();
+  ASSERT_EQ(app->framesDrawn(), frames + 1);
+  EXPECT_EQ(text.cachedBytes(), cached);
+  EXPECT_EQ(text.droppedTexts(), dropped);
 }
 
 }  // namespace

@@ -54,6 +54,32 @@ TEST_F(E2E, AnyTextCostsAtMostOneBoxOfPixels) {
   }
 }
 
+TEST_F(E2E, ATextCostsItsLinesNotItsBoxAndSitsWhereItsAlignmentPutsIt) {
+  auto app = open();
+  TextRenderer& text = app->drawing().text();
+  const int boxW = 300, boxH = 120;
+  const int lineW = text.width("Benar", 20, true);
+  ASSERT_GT(lineW, 0);
+  ASSERT_LT(lineW, boxW / 2);
+  struct Case {
+    Align align;
+    int x;
+  } cases[] = {{Align::Left, 0}, {Align::Centre, (boxW - lineW) / 2}, {Align::Right, boxW - lineW}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    const TextBlock& block = text.block("Benar", 20, true, Colour{0, 0, 0, 255}, boxW, boxH, c.align);
+    ASSERT_NE(block.texture, nullptr);
+    EXPECT_EQ(block.w, lineW);
+    EXPECT_EQ(block.x, c.x);
+  }
+  // Two lines of different widths: the block spans the wider, each line centred in the box.
+  const TextBlock& two = text.block("Benar\nJawaban benar", 20, true, Colour{0, 0, 0, 255}, boxW, boxH, Align::Centre);
+  const int wider = text.width("Jawaban benar", 20, true);
+  EXPECT_EQ(two.w, wider);
+  EXPECT_EQ(two.x, (boxW - wider) / 2);
+  EXPECT_EQ(two.h, 2 * text.fit("Benar", 20, true, boxW, boxH).lineHeight);
+}
+
 TEST(TextWrapTest, WrappingStopsAtWhatTheBoxShows) {
   // A stand-in font: every byte 10 px wide, or (for the worst case) no width at all.
   for (int glyphWidth : {10, 0}) {

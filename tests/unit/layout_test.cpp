@@ -121,6 +121,24 @@ TEST(LayoutTest, PrototypesAndFieldsAreRead) {
   EXPECT_EQ(big.textColourFor("Benar"), big.textColour);
 }
 
+TEST(LayoutTest, TheFirstScreensPicturesAreThoseOnShowThroughEveryHost) {
+  // b is hosted twice, its pictures named once; hidden pictures and later screens are not on show.
+  auto layout = parseLayout(R"({"canvas": {"width": 100, "height": 100},
+    "root": [{"kind": "picture", "image": "bar", "rect": [0, 0, 10, 10]}, {"kind": "host", "hosts": "a"},
+             {"kind": "host", "hosts": "b"}],
+    "sequences": {
+      "a": {"screens": [[{"kind": "picture", "image": "emblem", "rect": [0, 0, 10, 10]},
+                         {"name": "tick", "kind": "marker", "image": "hidden", "visible": false, "rect": [0, 0, 10, 10]},
+                         {"kind": "host", "hosts": "b"},
+                         {"name": "go", "kind": "control", "image": "emblem", "rect": [0, 0, 10, 10]}],
+                        [{"kind": "picture", "image": "later", "rect": [0, 0, 10, 10]}]]},
+      "b": {"screens": [[{"name": "icon", "kind": "control", "image": "icon", "rect": [0, 0, 10, 10]},
+                         {"kind": "picture", "image": "bar", "rect": [0, 0, 10, 10]}]]},
+      "c": {"screens": [[{"kind": "picture", "image": "not_hosted", "rect": [0, 0, 10, 10]}]]}}})",
+                            "ok.json");
+  EXPECT_EQ(picturesOnFirstScreen(layout), (std::vector<std::string>{"bar", "emblem", "icon"}));
+}
+
 TEST(LayoutTest, ScreenPrototypesFillTheirKeysAndTakeChanges) {
   auto layout = parseLayout(R"({"canvas": {"width": 100, "height": 100},
     "prototypes": {
