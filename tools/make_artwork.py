@@ -663,12 +663,14 @@ def verify():
                 problems.append("%s: not a PNG (%s)" % (name, im.format))
             if im.size != size:
                 problems.append("%s: size %s, expected %s" % (name, im.size, size))
-            if im.mode != "RGBA":
-                problems.append("%s: mode %s, expected RGBA" % (name, im.mode))
+            # An opaque picture has no alpha to store: it decodes with less scratch memory.
+            expected_mode = "RGB" if opaque else "RGBA"
+            if im.mode != expected_mode:
+                problems.append("%s: mode %s, expected %s" % (name, im.mode, expected_mode))
+                continue
+            if opaque:
                 continue
             lo, hi = im.getchannel("A").getextrema()
-            if opaque and lo != 255:
-                problems.append("%s: background should be fully opaque" % name)
             if not opaque:
                 corners = [(0, 0), (size[0] - 1, 0), (0, size[1] - 1),
                            (size[0] - 1, size[1] - 1)]
@@ -681,9 +683,12 @@ def verify():
 
 def main():
     os.makedirs(OUT_DIR, exist_ok=True)
-    for name, (build, size, _) in ARTWORK.items():
+    for name, (build, size, opaque) in ARTWORK.items():
         img = build().final()
         assert img.size == size, name
+        if opaque:
+            assert img.getchannel("A").getextrema()[0] == 255, name + ": background should be fully opaque"
+            img = img.convert("RGB")
         img.save(os.path.join(OUT_DIR, name), optimize=True)
     problems = verify()
     for p in problems:

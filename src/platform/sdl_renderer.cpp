@@ -120,14 +120,14 @@ void SdlRenderer::drawPicture(const std::string& name, const PixelRect& r) {
 SDL_Texture* SdlRenderer::scaledImage(const std::string& name, int w, int h) {
   // Scaling once per size, not on every frame: software scaling with filtering is costly.
   const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h);
-  if (auto it = scaled_.find(key); it != scaled_.end()) return it->second.get();
-  if (scaled_.size() > 128) scaled_.clear();
+  if (sdl::Texture* cached = scaled_.find(key)) return cached->get();
   sdl::Texture result;
   if (sdl::Surface scaled = scaledPixels(name, w, h)) {
     result.reset(SDL_CreateTextureFromSurface(renderer_, scaled.get()));
     if (result) SDL_SetTextureBlendMode(result.get(), SDL_BLENDMODE_BLEND);
   }
-  return (scaled_[key] = std::move(result)).get();
+  const std::size_t bytes = result ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 : 0;
+  return scaled_.insert(key, std::move(result), bytes).get();
 }
 
 sdl::Surface SdlRenderer::scaledPixels(const std::string& name, int w, int h) {
@@ -275,6 +275,7 @@ void SdlRenderer::drawInterstitial(const ViewTransform& view, Orientation orient
 
 void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, const HouseAdService& ads) {
   text_->beginFrame();
+  scaled_.beginFrame();
   const Colour bg = layout_.background;
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
@@ -283,6 +284,7 @@ void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, const Hous
   const auto sizes = sharedSizes(scene, view);
   for (const auto& item : scene.items) drawItem(item, view, sizes);
   if (ads.interstitialShowing()) drawInterstitial(view, scene.orientation);
+  scaled_.endFrame();
   text_->endFrame();
 }
 

@@ -3,6 +3,7 @@
 
 #include "ads/house_ad_service.h"
 #include "assets/png_picture.h"
+#include "platform/frame_cache.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_text.h"
 #include "platform/view_transform.h"
@@ -57,9 +58,11 @@ class SdlRenderer {
   PngPicture takeDecoded(const std::string& name, std::span<const unsigned char> png);
 
   // Textures go before the text renderer and the renderer they came from. Only
-  // the scaled copies are kept: a picture is decoded again for a new size.
+  // the scaled copies are kept, those of this screen and the one before (see
+  // FrameCache): a picture is decoded again for a new size.
+  static constexpr std::size_t kMinPictureCacheBytes = 256 * 1024;
   std::map<std::string, std::optional<PictureSize>> sizes_;
-  std::map<std::string, sdl::Texture> scaled_;
+  FrameCache<sdl::Texture> scaled_{kMinPictureCacheBytes};
   std::map<std::string, PngPicture> decoded_;
 };
 

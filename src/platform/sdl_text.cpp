@@ -139,11 +139,6 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::span<const unsigned char
                            std::span<const unsigned char> bold)
     : renderer_(renderer), fitter_(regular, bold) {}
 
-void TextRenderer::clear() {
-  blocks_.clear();
-  cachedBytes_ = 0;
-}
-
 TextBlock TextRenderer::render(std::string_view text, float pixelSize, bool bold, Colour colour, int boxW, int boxH,
                                Align align) {
   TextBlock block;
@@ -201,13 +196,8 @@ const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, b
                     std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b) + "," +
                     std::to_string(colour.a) + "|" + std::to_string(boxW) + "x" + std::to_string(boxH) + "|" +
                     std::to_string(static_cast<int>(align));
-  ++uses_;
-  if (auto it = blocks_.find(key); it != blocks_.end()) {
-    it->second.lastUse = uses_;
-    return it->second.block;
-  }
-  // Down to half, so a frame that outgrows the cap does not trim on every text it adds.
-  if (cachedBytes_ > windowBytes()) dropOldestDownTo(windowBytes() / 2, inFrame_ ? frameStart_ : uses_);
+  if (TextBlock* cached = blocks_.find(key)) return *cached;
+  blocks_.capAt(windowBytes());
 
   TextBlock made;
   try {
@@ -220,44 +210,14 @@ const TextBlock& TextRenderer::block(const std::string& text, float pixelSize, b
     made = TextBlock{};
     made.fits = false;
   }
-  cachedBytes_ += blockBytes(made);
-  Cached& cached = blocks_[key];
-  cached = Cached{std::move(made), uses_};
-  return cached.block;
+  const std::size_t bytes = blockBytes(made);
+  return blocks_.insert(key, std::move(made), bytes);
 }
 
 std::size_t TextRenderer::windowBytes() const {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
   return std::max<std::size_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 1u << 20);
-}
-
-void TextRenderer::dropOldestDownTo(std::size_t budget, std::uint64_t keepAfter) {
-  if (cachedBytes_ <= budget) return;
-  std::vector<std::pair<std::uint64_t, std::map<std::string, Cached>::iterator>> byAge;
-  for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
-    if (it->second.lastUse <= keepAfter) byAge.emplace_back(it->second.lastUse, it);
-  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [lastUse, it] : byAge) {
-    if (cachedBytes_ <= budget) break;
-    cachedBytes_ -= blockBytes(it->second.block);
-    blocks_.erase(it);
-    ++dropped_;
-  }
-}
-
-void TextRenderer::beginFrame() {
-  frameStart_ = uses_;
-  inFrame_ = true;
-}
-
-void TextRenderer::endFrame() {
-  std::size_t drawn = 0;
-  for (const auto& [key, cached] : blocks_)
-    if (cached.lastUse > frameStart_) drawn += blockBytes(cached.block);
-  lastFrameBytes_ = drawn;
-  dropOldestDownTo(std::max(2 * drawn, kMinCacheBytes), frameStart_);
-  inFrame_ = false;
 }
 
 }  // namespace kuis

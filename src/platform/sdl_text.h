@@ -5,6 +5,7 @@
 // bounded amount of work: only what a box can show is wrapped, measured and drawn.
 #pragma once
 
+#include "platform/frame_cache.h"
 #include "platform/sdl_handles.h"
 #include "shell/layout.h"
 
@@ -102,41 +103,27 @@ class TextRenderer {
   // The width of one line of text, in pixels.
   int width(const std::string& text, float pixelSize, bool bold) { return fitter_.width(text, pixelSize, bold); }
 
-  // Brackets one drawn frame. At its end the texts drawn longest ago are dropped
-  // until the cache holds at most twice what this frame drew (never less than
-  // kMinCacheBytes): the screen on show and the one before it stay warm, and a
-  // text drawn in this frame is never dropped, so no screen redraws its own texts.
-  void beginFrame();
-  void endFrame();
+  // Brackets one drawn frame: the cache keeps the texts of this screen and the one
+  // before it (see FrameCache), at least kMinCacheBytes.
+  void beginFrame() { blocks_.beginFrame(); }
+  void endFrame() { blocks_.endFrame(); }
   static constexpr std::size_t kMinCacheBytes = 256 * 1024;
 
-  void clear();
-  std::size_t cachedBytes() const { return cachedBytes_; }
+  void clear() { blocks_.clear(); }
+  std::size_t cachedBytes() const { return blocks_.bytes(); }
   // What the last whole frame drew, in texture bytes, and how many texts were dropped so far.
-  std::size_t lastFrameBytes() const { return lastFrameBytes_; }
-  std::size_t droppedTexts() const { return dropped_; }
+  std::size_t lastFrameBytes() const { return blocks_.lastFrameBytes(); }
+  std::size_t droppedTexts() const { return blocks_.dropped(); }
 
  private:
   TextBlock render(std::string_view text, float pixelSize, bool bold, Colour colour, int boxW, int boxH, Align align);
 
   SDL_Renderer* renderer_;
   TextFitter fitter_;
-  struct Cached {
-    TextBlock block;
-    std::uint64_t lastUse = 0;
-  };
-  // Drops texts last drawn no later than use `keepAfter`, oldest first, until at most `budget` bytes stay.
-  void dropOldestDownTo(std::size_t budget, std::uint64_t keepAfter);
   // A hard cap inside one frame, for a frame that draws far more than any screen does.
   std::size_t windowBytes() const;
 
-  std::map<std::string, Cached> blocks_;
-  std::size_t cachedBytes_ = 0;
-  std::size_t lastFrameBytes_ = 0;
-  std::size_t dropped_ = 0;
-  std::uint64_t uses_ = 0;
-  std::uint64_t frameStart_ = 0;  // uses_ when the frame began
-  bool inFrame_ = false;
+  FrameCache<TextBlock> blocks_{kMinCacheBytes};
   bool warned_ = false;
 };
 
