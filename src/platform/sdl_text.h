@@ -60,8 +60,10 @@ class TextFitter {
   // for since its last use. Throws AssetError.
   TTF_Font* font(int pixelSize, bool bold);
 
-  // Each open face costs about 280 kB; a screen uses a handful of sizes, a whole
-  // chapter about fifteen. Opening one again takes some 15 µs.
+  // Each open face of the embedded (cut) fonts costs about 50 kB; a screen uses a
+  // handful of sizes, a whole chapter about fifteen. Opening one again takes some
+  // 6 µs, but its glyphs are then loaded anew: with six faces a tap on a screen of
+  // new texts took 3.5 ms instead of 1.5.
   static constexpr std::size_t kMaxFaces = 10;
 
  private:
