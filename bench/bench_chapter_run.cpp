@@ -200,6 +200,7 @@ int runPhases() {
   step("layout + texts read, pictures decoded");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  setenv("XCOMPOSEFILE", "/dev/null", 0);  // as the app does: no compose table for a quiz
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   step("SDL_Init video+events");
   TTF_Init();

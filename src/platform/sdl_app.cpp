@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <future>
 #include <string_view>
 
@@ -73,13 +74,20 @@ void releaseFreedMemory() {
 #endif
 }
 
-// Decoded pictures and text surfaces of over 128 kB come and go with the screens.
-// They get pages of their own, returned as they are freed: left to itself, the
-// C library raises this limit after the first such block is freed and puts the
-// later ones in a heap that seldom shrinks (about 0.9 MB more at the peak of a chapter).
-void keepLargeBlocksOutOfTheHeap() {
+// Process-wide settings, made before any other thread runs.
+void settleProcess() {
 #ifdef __GLIBC__
+  // Decoded pictures and text surfaces of over 128 kB come and go with the screens.
+  // They get pages of their own, returned as they are freed: left to itself, the
+  // C library raises this limit after the first such block is freed and puts the
+  // later ones in a heap that seldom shrinks (about 0.9 MB more at the peak of a chapter).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
+  // Nothing here takes typed text, so X's input method needs no compose table: reading
+  // the one of a UTF-8 locale (512 kB) took about a quarter of SDL's start on X11.
+  // A setting of the user's own stands.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
 #endif
 }
 
@@ -87,7 +95,7 @@ void keepLargeBlocksOutOfTheHeap() {
 // where no thread can start, it runs when the result is asked for. A browser build
 // without threads could not even catch the failed start, so it reads them in line.
 std::future<StartupAssets> startLoadingBuiltInAssets() {
-  keepLargeBlocksOutOfTheHeap();  // before the reading thread takes any
+  settleProcess();  // before the reading thread starts
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return std::async(std::launch::deferred, loadBuiltInAssets);
 #else
