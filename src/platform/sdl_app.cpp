@@ -74,13 +74,13 @@ void releaseFreedMemory() {
 #endif
 }
 
-// Process-wide settings, made before any other thread runs.
+// Process-wide settings, made before SDL and the reading thread start.
 void settleProcess() {
 #ifdef __GLIBC__
   // Decoded pictures and text surfaces of over 128 kB come and go with the screens.
   // They get pages of their own, returned as they are freed: left to itself, the
   // C library raises this limit after the first such block is freed and puts the
-  // later ones in a heap that seldom shrinks (about 0.9 MB more at the peak of a chapter).
+  // later ones in a heap that seldom shrinks (about 1 MB more at the peak of a chapter).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 #if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
