@@ -13,13 +13,13 @@
 //
 // The video driver is whatever the environment gives (x11 under Xvfb, or
 // SDL_VIDEODRIVER=offscreen); the audio driver is "dummy" unless set.
-#include "assets/embedded_assets.h"
+#include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
 #include "platform/sdl_app.h"
 #include "app_points.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
-#include "shell/scene.h"
+#include "core/scene.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

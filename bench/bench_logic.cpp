@@ -1,10 +1,10 @@
 // The app's logic alone (kuis_core, no SDL): whole chapter attempts per second
 // over services that do nothing, so only the sequences, the quiz and the change
 // tracking are measured.
-#include "assets/embedded_assets.h"
-#include "shell/app.h"
-#include "shell/asset_check.h"
-#include "shell/scene.h"
+#include "media/embedded_assets.h"
+#include "core/app.h"
+#include "core/asset_check.h"
+#include "core/scene.h"
 #include "quiet_platform.h"
 
 #include <benchmark/benchmark.h>

@@ -4,13 +4,13 @@
 // Headless by default (offscreen video, dummy audio), so a run needs no display
 // and the figures do not depend on a window manager. KUIS_BENCH_VIDEODRIVER=x11
 // (with DISPLAY set) measures the same against a real X server instead.
-#include "assets/embedded_assets.h"
+#include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
-#include "assets/png_picture.h"
+#include "media/png_picture.h"
 #include "platform/sdl_app.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
-#include "shell/scene.h"
+#include "core/scene.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -45,5 +45,5 @@ add_custom_command(OUTPUT ${_embedded}
   DEPENDS kuis_embed ${_checked} ${KUIS_EMBED_FONT_REGULAR} ${KUIS_EMBED_FONT_BOLD}
   COMMENT "Embedding assets")
 
-add_library(kuis_assets STATIC src/assets/embedded_assets.cpp ${_embedded})
+add_library(kuis_assets STATIC src/media/embedded_assets.cpp ${_embedded})
 target_include_directories(kuis_assets PUBLIC src)

@@ -17,8 +17,6 @@ add_library(kuis_platform STATIC
   src/platform/sdl_sound_player.cpp
   src/platform/sdl_text.cpp
   src/platform/stop_signals.cpp
-  src/platform/fault_report.cpp
-  src/platform/view_transform.cpp
 )
 target_link_libraries(kuis_platform PUBLIC kuis_core kuis_assets kuis_sdl)
 

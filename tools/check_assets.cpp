@@ -1,6 +1,6 @@
 // Build step: fails the build with a clear message when an asset is broken.
 // Usage: kuis_check_assets LAYOUT.json QUESTIONS.json IMAGES_DIR MUSIC.ogg
-#include "shell/asset_check.h"
+#include "core/asset_check.h"
 #include "read_file.h"
 
 #include <algorithm>

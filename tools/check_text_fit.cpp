@@ -5,10 +5,10 @@
 #include "platform/sdl_handles.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_text.h"
-#include "platform/view_transform.h"
-#include "shell/asset_check.h"
-#include "shell/main_sequence.h"
-#include "shell/scene.h"
+#include "ui/view_transform.h"
+#include "core/asset_check.h"
+#include "navigation/main_sequence.h"
+#include "core/scene.h"
 #include "read_file.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The build tools' one way of reading an asset file whole.
 #pragma once
 
-#include "shell/asset_error.h"
+#include "ui/asset_error.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ads/ad_service.h"
-#include "shell/layout.h"
-#include "shell/task_queue.h"
+#include "ui/layout.h"
+#include "ui/task_queue.h"
 
 #include <cstdint>
 #include <memory>

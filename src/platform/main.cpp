@@ -1,7 +1,7 @@
-#include "platform/fault_report.h"
+#include "core/fault_report.h"
 #include "platform/sdl_app.h"
 #include "platform/stop_signals.h"
-#include "shell/command_line.h"
+#include "core/command_line.h"
 
 #include <cstdio>
 #include <memory>

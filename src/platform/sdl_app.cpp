@@ -1,6 +1,6 @@
 #include "platform/sdl_app.h"
 
-#include "assets/embedded_assets.h"
+#include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
 
 #include <SDL_ttf.h>

@@ -7,12 +7,12 @@
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
 #include "platform/stop_signals.h"
-#include "platform/view_transform.h"
-#include "shell/app.h"
-#include "shell/asset_check.h"
-#include "shell/input_rules.h"
-#include "shell/intent.h"
-#include "shell/task_queue.h"
+#include "ui/view_transform.h"
+#include "core/app.h"
+#include "core/asset_check.h"
+#include "core/input_rules.h"
+#include "ui/intent.h"
+#include "ui/task_queue.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "platform/sdl_renderer.h"
 
-#include "assets/embedded_assets.h"
-#include "assets/png_picture.h"
+#include "media/embedded_assets.h"
+#include "media/png_picture.h"
 
 #include <cmath>
 #include <stdexcept>

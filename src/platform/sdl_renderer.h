@@ -2,12 +2,12 @@
 #pragma once
 
 #include "ads/house_ad_service.h"
-#include "assets/png_picture.h"
+#include "media/png_picture.h"
 #include "platform/frame_cache.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_text.h"
-#include "platform/view_transform.h"
-#include "shell/scene.h"
+#include "ui/view_transform.h"
+#include "core/scene.h"
 
 #include <SDL.h>
 

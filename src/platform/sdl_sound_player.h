@@ -2,10 +2,10 @@
 // through a decoder of its own, and a small mix adds them with gain and pan.
 #pragma once
 
-#include "audio/sound_player.h"
-#include "audio/vorbis_stream.h"
+#include "music/sound_player.h"
+#include "media/vorbis_stream.h"
 #include "platform/sdl_audio_device.h"
-#include "shell/task_queue.h"
+#include "ui/task_queue.h"
 
 #include <atomic>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "platform/frame_cache.h"
 #include "platform/sdl_handles.h"
-#include "shell/layout.h"
+#include "ui/layout.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,5 +1,6 @@
 #include "quiz/question_set.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace kuis {
@@ -23,14 +24,6 @@ constexpr std::array<QuestionSet, kSetCount> kSets{{
 }};
 
 }  // namespace
-
-char letterChar(OptionLetter letter) { return static_cast<char>('a' + static_cast<int>(letter)); }
-
-bool parseLetter(std::string_view text, OptionLetter& out) {
-  if (text.size() != 1 || text[0] < 'a' || text[0] > 'd') return false;
-  out = static_cast<OptionLetter>(text[0] - 'a');
-  return true;
-}
 
 OptionLetter QuestionSet::correctOption(int question) const {
   if (question < 1 || question > kQuestionsPerSet)

@@ -2,21 +2,15 @@
 // every question's controls and handlers.
 #pragma once
 
-#include <array>
+#include "ui/option_letter.h"
+
 #include <string>
 #include <string_view>
 
 namespace kuis {
 
-enum class OptionLetter { A, B, C, D };
-
-inline constexpr std::array<OptionLetter, 4> kOptionLetters{OptionLetter::A, OptionLetter::B, OptionLetter::C,
-                                                            OptionLetter::D};
 inline constexpr int kQuestionsPerSet = 10;
 inline constexpr int kSetCount = 12;
-
-char letterChar(OptionLetter letter);                 // 'a'..'d'
-bool parseLetter(std::string_view text, OptionLetter& out);
 
 class QuestionSet {
  public:

@@ -1,8 +1,7 @@
 #include "quiz/question_texts.h"
 
 #include "quiz/question_rules.h"
-#include "shell/json_reader.h"
-#include "shell/layout.h"
+#include "ui/json_reader.h"
 
 #include <stdexcept>
 

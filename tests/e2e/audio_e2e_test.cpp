@@ -1,6 +1,6 @@
 // The sound as the device gets it, through SDL's disk audio driver: the real
 // track, streamed and mixed, compared sample by sample with a plain decode of it.
-#include "assets/embedded_assets.h"
+#include "media/embedded_assets.h"
 #include "app_process.h"
 #include "e2e_fixture.h"
 

@@ -3,8 +3,8 @@
 // nothing else handles.
 #include "app_process.h"
 #include "e2e_fixture.h"
-#include "platform/fault_report.h"
-#include "shell/asset_error.h"
+#include "core/fault_report.h"
+#include "ui/asset_error.h"
 
 #include <SDL_ttf.h>
 

@@ -1,9 +1,9 @@
 // Any bytes as the layout file: a clear AssetError or a layout the app can show,
 // never a crash, a hang or another exception. What parses is also started and
 // drawn once as a scene, where sequences hosting each other would recurse.
-#include "shell/app.h"
-#include "shell/asset_check.h"
-#include "shell/scene.h"
+#include "core/app.h"
+#include "core/asset_check.h"
+#include "core/scene.h"
 #include "quiet_platform.h"
 
 #include <cstdint>

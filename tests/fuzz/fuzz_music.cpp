@@ -1,7 +1,7 @@
 // Any bytes as the music track: the build's check gives a clear AssetError and
 // the app's streaming reader a DecodeError or samples, never a crash or a hang.
-#include "audio/vorbis_stream.h"
-#include "shell/asset_check.h"
+#include "media/vorbis_stream.h"
+#include "core/asset_check.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any bytes as a picture: the build's check gives a clear AssetError and the
 // app's decoder a DecodeError or pixels of the size it says, never a crash.
-#include "assets/png_picture.h"
-#include "shell/asset_check.h"
+#include "media/png_picture.h"
+#include "core/asset_check.h"
 
 #include <cstdint>
 #include <cstdlib>

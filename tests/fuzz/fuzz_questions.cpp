@@ -1,8 +1,8 @@
 // Any bytes as the question texts: a clear AssetError or texts every screen can
 // fill its placeholders from, never a crash, a hang or another exception.
 #include "quiz/question_texts.h"
-#include "shell/asset_error.h"
-#include "shell/scene.h"
+#include "ui/asset_error.h"
+#include "core/scene.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 
 #include "recording_ad_service.h"
 #include "recording_platform.h"
-#include "shell/app.h"
-#include "shell/asset_check.h"
+#include "core/app.h"
+#include "core/asset_check.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 // The streaming reader over damaged tracks the fuzzer made: reading, seeking and
 // rewinding as the sound player does may fail, but never reads or writes outside
 // the decoder's buffers (the sanitizers watch) and never hangs.
-#include "audio/vorbis_stream.h"
+#include "media/vorbis_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The input rules over the real layout, the house-ad service and plain objects:
 // what a tap or a key does on what is shown, and the guard after a modal closes.
 #include "app_fixture.h"
-#include "shell/input_rules.h"
-#include "shell/key_commands.h"
+#include "core/input_rules.h"
+#include "core/key_commands.h"
 
 #include <gtest/gtest.h>
 

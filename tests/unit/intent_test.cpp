@@ -1,4 +1,4 @@
-#include "shell/intent.h"
+#include "ui/intent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app_fixture.h"
-#include "shell/layout.h"
+#include "ui/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // move would leave a listener, timer or handler calling the old address.
 #include "ads/ad_placement.h"
 #include "ads/house_ad_service.h"
-#include "audio/music_toggle.h"
+#include "music/music_toggle.h"
 #include "quiz/chapter_quiz.h"
-#include "shell/app.h"
-#include "shell/main_sequence.h"
-#include "shell/quit_confirmation.h"
-#include "shell/screen_sequence.h"
-#include "shell/task_queue.h"
+#include "core/app.h"
+#include "navigation/main_sequence.h"
+#include "navigation/quit_confirmation.h"
+#include "ui/screen_sequence.h"
+#include "ui/task_queue.h"
 
 #include <type_traits>
 

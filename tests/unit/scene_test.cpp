@@ -1,5 +1,5 @@
 #include "app_fixture.h"
-#include "shell/scene.h"
+#include "core/scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/screen_sequence.h"
+#include "ui/screen_sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/task_queue.h"
+#include "ui/task_queue.h"
 
 #include <gtest/gtest.h>
 

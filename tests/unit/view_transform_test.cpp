@@ -1,4 +1,4 @@
-#include "platform/view_transform.h"
+#include "ui/view_transform.h"
 
 #include <gtest/gtest.h>
 

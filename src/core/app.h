@@ -1,0 +1,63 @@
+// The whole app as plain objects: the main sequence with its hosted chapter
+// quiz, the music toggle and the quit confirmation, over the platform's services.
+#pragma once
+
+#include "ads/ad_placement.h"
+#include "music/music_toggle.h"
+#include "music/sound_player.h"
+#include "quiz/chapter_quiz.h"
+#include "navigation/app_exit.h"
+#include "navigation/main_sequence.h"
+#include "navigation/quit_confirmation.h"
+
+#include <memory>
+#include <string_view>
+
+namespace kuis {
+
+struct PlatformServices {
+  AdService& ads;
+  SoundPlayer& sound;
+  AppExit& exit;
+};
+
+class App : private ChapterHost {
+ public:
+  // Throws AssetError when the layout lacks what the app needs.
+  App(const Layout& layout, PlatformServices platform, AdUnitIds ids);
+  ~App() override;
+
+  void start();
+
+  MainSequence& main() { return main_; }
+  MusicToggle& music() { return music_; }
+  ChapterQuiz* quiz() { return quiz_.get(); }
+  QuitConfirmation* quit() { return quit_.get(); }
+  ScreenSequence* sequenceNamed(std::string_view name);
+
+  // The chapter on show, 0 on the title screen and the menu.
+  int shownChapter() const;
+
+  bool tap(std::string_view sequence, std::string_view control);
+
+  const Layout& layout() const { return layout_; }
+  ChangeTracker& changes() { return changes_; }
+
+ private:
+  void chapterArrived(int chapter) override;  // a new quiz for the chapter, shown
+  void chapterLeft(int chapter) override;     // the quiz and its attempt dropped
+
+  const Layout& layout_;
+  ChangeTracker changes_;
+  AdPlacement ads_;
+  PlatformServices platform_;
+  MainSequence main_;
+  MusicToggle music_;
+  std::unique_ptr<ChapterQuiz> quiz_;
+  std::unique_ptr<QuitConfirmation> quit_;
+};
+
+// True when `screen` of `sequence` carries a host of `hosted`.
+bool screenHosts(const SequenceLayout& sequence, int screen, std::string_view hosted);
+
+}  // namespace kuis

@@ -1,0 +1,54 @@
+#include "core/command_line.h"
+
+#include <string_view>
+
+#ifndef KUIS_VERSION
+#error "KUIS_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+namespace kuis {
+
+std::string versionText() { return "Kuis " KUIS_VERSION "\n"; }
+
+std::string helpText() {
+  return "Usage: kuis [--help | --version]\n"
+         "\n"
+         "Kuis " KUIS_VERSION " is an offline multiple-choice trivia quiz in Indonesian: twelve\n"
+         "chapters of ten questions, four options each. Play with the mouse, a touch\n"
+         "screen or the keys:\n"
+         "  a-d, 1-4       choose an option\n"
+         "  Enter, Space   start, next question, try again, or confirm quitting\n"
+         "  Escape         back to the chapter menu, then ask to quit (or cancel that)\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help     show this help and exit\n"
+         "  --version      show the name and version and exit\n"
+         "\n"
+         "Environment (read by SDL):\n"
+         "  SDL_VIDEODRIVER    video driver, e.g. wayland, x11 or offscreen\n"
+         "  SDL_AUDIODRIVER    audio driver, e.g. pipewire, pulseaudio, alsa or dummy\n"
+         "  SDL_RENDER_DRIVER  renderer, e.g. opengl or software\n";
+}
+
+CommandLineAnswer answerCommandLine(std::span<const char* const> args) {
+  bool help = false;
+  bool version = false;
+  for (const char* arg : args) {
+    const std::string_view a = arg ? arg : "";
+    if (a == "-h" || a == "--help") {
+      help = true;
+    } else if (a == "--version") {
+      version = true;
+    } else {
+      // The app takes no files or settings, so a stray word is as wrong as a bad option.
+      const char* what = !a.empty() && a.front() == '-' ? "unknown option" : "unexpected argument";
+      return {.startApp = false, .exitCode = 2, .out = {},
+              .err = "kuis: " + std::string(what) + " '" + std::string(a) + "'\n\n" + helpText()};
+    }
+  }
+  if (help) return {.startApp = false, .exitCode = 0, .out = helpText(), .err = {}};
+  if (version) return {.startApp = false, .exitCode = 0, .out = versionText(), .err = {}};
+  return {};
+}
+
+}  // namespace kuis

@@ -1,0 +1,81 @@
+#include "media/vorbis_headers.h"
+
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+
+#include <climits>
+#include <cstring>
+
+namespace kuis {
+
+namespace {
+
+// The reference library's state for one read of the headers, released on every path.
+class HeaderReader {
+ public:
+  HeaderReader() {
+    ogg_sync_init(&sync_);
+    vorbis_info_init(&info_);
+    vorbis_comment_init(&comment_);
+  }
+  ~HeaderReader() {
+    vorbis_comment_clear(&comment_);
+    vorbis_info_clear(&info_);
+    if (streamStarted_) ogg_stream_clear(&stream_);
+    ogg_sync_clear(&sync_);
+  }
+  HeaderReader(const HeaderReader&) = delete;
+  HeaderReader& operator=(const HeaderReader&) = delete;
+
+  void read(std::span<const unsigned char> bytes) {
+    char* buffer = ogg_sync_buffer(&sync_, static_cast<long>(bytes.size()));
+    if (!buffer) throw DecodeError("is too large");
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync_, static_cast<long>(bytes.size()));
+    int headers = 0;
+    bool skipped = false;  // bytes that were no sound page: damage, not a cut
+    ogg_page page;
+    while (headers < 3) {
+      const int got = ogg_sync_pageout(&sync_, &page);
+      if (got == 0) {
+        const bool oggAtAll = headers > 0 || (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0);
+        throw DecodeError(!oggAtAll ? "is not an Ogg Vorbis track" : skipped ? "is a damaged Ogg Vorbis track" : "is cut short");
+      }
+      if (got < 0) {  // bytes that are no page, or a page whose checksum fails: the next page is looked for
+        skipped = true;
+        continue;
+      }
+      if (!streamStarted_) {
+        ogg_stream_init(&stream_, ogg_page_serialno(&page));
+        streamStarted_ = true;
+      }
+      if (ogg_page_serialno(&page) != stream_.serialno) continue;  // another stream's page
+      if (ogg_stream_pagein(&stream_, &page) != 0) throw DecodeError("is a damaged Ogg Vorbis track");
+      ogg_packet packet;
+      for (int out; headers < 3 && (out = ogg_stream_packetout(&stream_, &packet)) != 0;) {
+        if (out < 0) throw DecodeError("is a damaged Ogg Vorbis track");
+        if (vorbis_synthesis_headerin(&info_, &comment_, &packet) != 0)
+          throw DecodeError(headers == 0 ? "is not an Ogg Vorbis track" : "is a damaged Ogg Vorbis track");
+        ++headers;
+      }
+    }
+  }
+
+ private:
+  ogg_sync_state sync_;
+  ogg_stream_state stream_{};
+  bool streamStarted_ = false;
+  vorbis_info info_;
+  vorbis_comment comment_;
+};
+
+}  // namespace
+
+void requireSoundVorbisHeaders(std::span<const unsigned char> bytes) {
+  if (bytes.empty()) throw DecodeError("is empty");
+  if (bytes.size() > static_cast<std::size_t>(LONG_MAX)) throw DecodeError("is too large");
+  HeaderReader reader;
+  reader.read(bytes);
+}
+
+}  // namespace kuis

@@ -1,0 +1,15 @@
+// The three header packets of an Ogg Vorbis stream, read by the reference
+// library before the streaming decoder sees them: that decoder trusts the counts
+// and lengths in its setup, and a damaged one can make it write past a table.
+#pragma once
+
+#include "media/decode_error.h"
+
+#include <span>
+
+namespace kuis {
+
+// Throws DecodeError unless the stream starts with three sound Vorbis headers.
+void requireSoundVorbisHeaders(std::span<const unsigned char> bytes);
+
+}  // namespace kuis

@@ -1,0 +1,49 @@
+#include "ui/intent.h"
+
+namespace kuis {
+
+namespace {
+
+struct KeyMeaning {
+  Key key;
+  IntentKind kind;
+  OptionLetter option = OptionLetter::A;
+};
+
+// Letters and digits choose an option; Enter and Space confirm; Escape and a phone's back key go back.
+constexpr KeyMeaning kKeyMeanings[] = {
+    {Key::A, IntentKind::Option, OptionLetter::A},      {Key::B, IntentKind::Option, OptionLetter::B},
+    {Key::C, IntentKind::Option, OptionLetter::C},      {Key::D, IntentKind::Option, OptionLetter::D},
+    {Key::Digit1, IntentKind::Option, OptionLetter::A}, {Key::Digit2, IntentKind::Option, OptionLetter::B},
+    {Key::Digit3, IntentKind::Option, OptionLetter::C}, {Key::Digit4, IntentKind::Option, OptionLetter::D},
+    {Key::Enter, IntentKind::Confirm},                   {Key::Space, IntentKind::Confirm},
+    {Key::Escape, IntentKind::Back},                     {Key::Back, IntentKind::Back},
+};
+
+struct Translate {
+  std::uint32_t timeMs;
+
+  std::optional<Intent> operator()(const PointerPress& p) const {
+    // One physical tap is one tap: the mouse copy of a touch and the other buttons do nothing.
+    if (p.source == PointerSource::MouseFromFinger || !p.primaryButton) return std::nullopt;
+    return Intent{.kind = IntentKind::Tap, .x = p.x, .y = p.y, .timeMs = timeMs};
+  }
+  std::optional<Intent> operator()(const KeyPress& k) const {
+    if (k.repeat) return std::nullopt;
+    for (const auto& m : kKeyMeanings)
+      if (m.key == k.key) return Intent{.kind = m.kind, .option = m.option, .timeMs = timeMs};
+    return std::nullopt;
+  }
+  std::optional<Intent> operator()(const WindowResized&) const {
+    return Intent{.kind = IntentKind::Resize, .timeMs = timeMs};
+  }
+  std::optional<Intent> operator()(const CloseRequested&) const {
+    return Intent{.kind = IntentKind::Quit, .timeMs = timeMs};
+  }
+};
+
+}  // namespace
+
+std::optional<Intent> intentFor(const PlatformInput& input) { return std::visit(Translate{input.timeMs}, input.what); }
+
+}  // namespace kuis

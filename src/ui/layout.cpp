@@ -1,0 +1,449 @@
+#include "ui/layout.h"
+
+#include "ui/json_reader.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+namespace kuis {
+
+using nlohmann::json;
+
+namespace {
+
+struct KindEntry {
+  ElementKind kind;
+  std::string_view name;
+};
+
+constexpr KindEntry kKinds[] = {
+    {ElementKind::Control, "control"}, {ElementKind::Text, "text"},   {ElementKind::Marker, "marker"},
+    {ElementKind::Picture, "picture"}, {ElementKind::Label, "label"}, {ElementKind::Panel, "panel"},
+    {ElementKind::Host, "host"},
+};
+
+bool needsName(ElementKind kind) {
+  return kind == ElementKind::Control || kind == ElementKind::Text || kind == ElementKind::Marker;
+}
+
+// The shared JSON reading, plus the layout's colours.
+class Reader : public JsonReader {
+ public:
+  using JsonReader::JsonReader;
+
+  Colour colour(const json& v, const std::string& where, std::string_view field) const {
+    try {
+      return parseColour(text(v, where, field));
+    } catch (const std::invalid_argument&) {
+      fail(where, "field '" + std::string(field) + "' must be a colour like \"#1E5AA8\"");
+    }
+  }
+};
+
+Style readStyle(const Reader& r, const json& j, const std::string& where) {
+  r.onlyKeys(j, {"fill", "border", "text", "size", "bold", "radius", "align", "text_by_value", "shared_size"}, where);
+  Style s;
+  if (j.contains("fill")) s.fill = r.colour(j["fill"], where, "fill");
+  if (j.contains("border")) s.border = r.colour(j["border"], where, "border");
+  if (j.contains("text")) s.textColour = r.colour(j["text"], where, "text");
+  if (j.contains("size")) s.fontSize = r.number(j["size"], where, "size");
+  if (j.contains("bold")) s.bold = r.flag(j["bold"], where, "bold");
+  if (j.contains("radius")) s.radius = r.number(j["radius"], where, "radius");
+  if (j.contains("align")) {
+    auto a = r.text(j["align"], where, "align");
+    if (a == "left") s.align = Align::Left;
+    else if (a == "centre") s.align = Align::Centre;
+    else if (a == "right") s.align = Align::Right;
+    else r.fail(where, "field 'align' must be left, centre or right");
+  }
+  if (j.contains("text_by_value")) {
+    if (!j["text_by_value"].is_object()) r.fail(where, "field 'text_by_value' must map texts to colours");
+    for (const auto& [text, colour] : j["text_by_value"].items())
+      s.textColourByText[text] = r.colour(colour, where, "text_by_value");
+  }
+  if (j.contains("shared_size")) s.sharedSize = r.flag(j["shared_size"], where, "shared_size");
+  if (s.fontSize <= 0) r.fail(where, "field 'size' must be positive");
+  return s;
+}
+
+class LayoutReader {
+ public:
+  LayoutReader(const Reader& r, Layout& layout, const json& prototypes)
+      : r_(r), layout_(layout), prototypes_(prototypes) {}
+
+  ElementLayout element(const json& j, const std::string& where) {
+    if (!j.is_object()) r_.fail(where, "an element must be an object");
+    json merged = json::object();
+    if (auto p = j.find("proto"); p != j.end()) {
+      auto protoName = r_.text(*p, where, "proto");
+      auto it = prototypes_.find(protoName);
+      if (it == prototypes_.end()) r_.fail(where, "unknown prototype '" + protoName + "'");
+      if (!it->is_object()) r_.fail(where, "'" + protoName + "' is a screen prototype, not an element's");
+      merged = *it;
+    }
+    for (const auto& [key, value] : j.items())
+      if (key != "proto") merged[key] = value;
+
+    std::string at = where;
+    if (merged.contains("name") && merged["name"].is_string()) at += ", element '" + merged["name"].get<std::string>() + "'";
+    r_.onlyKeys(merged,
+                {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "landscape", "blocks_input", "bleed",
+                 "outcome_of"},
+                at);
+
+    ElementLayout e;
+    if (merged.contains("name")) e.name = r_.text(merged["name"], at, "name");
+    if (e.name.find_first_of("{}") != std::string::npos) r_.fail(at, "field 'name' has an unfilled {...}");
+    auto kind = r_.text(r_.member(merged, "kind", at), at, "kind");
+    bool known = false;
+    for (const auto& k : kKinds)
+      if (k.name == kind) e.kind = k.kind, known = true;
+    if (!known) r_.fail(at, "unknown kind '" + kind + "'");
+    if (needsName(e.kind) && e.name.empty()) r_.fail(at, "a " + kind + " needs a name");
+    if (merged.contains("visible")) e.visible = r_.flag(merged["visible"], at, "visible");
+    if (merged.contains("blocks_input")) e.blocksInput = r_.flag(merged["blocks_input"], at, "blocks_input");
+    if (merged.contains("bleed")) e.bleed = r_.flag(merged["bleed"], at, "bleed");
+    if (merged.contains("outcome_of")) {
+      const auto letter = r_.text(merged["outcome_of"], at, "outcome_of");
+      if (letter.size() != 1 || letter[0] < 'a' || letter[0] > 'd') r_.fail(at, "field 'outcome_of' must be a, b, c or d");
+      e.outcomeOf = letter[0];
+    }
+    if (merged.contains("text")) e.text = r_.text(merged["text"], at, "text");
+    if (merged.contains("image")) e.image = r_.text(merged["image"], at, "image");
+    if (merged.contains("style")) {
+      e.style = r_.text(merged["style"], at, "style");
+      if (!layout_.styles.contains(e.style)) r_.fail(at, "unknown style '" + e.style + "'");
+    }
+    if ((e.kind == ElementKind::Marker || e.kind == ElementKind::Picture) && e.image.empty())
+      r_.fail(at, "a " + kind + " needs an image");
+    if (e.kind == ElementKind::Host) {
+      e.hosts = r_.text(r_.member(merged, "hosts", at), at, "hosts");
+      hostRefs_.push_back({sequenceBeingRead_, e.hosts, at});
+    } else if (merged.contains("hosts")) {
+      r_.fail(at, "only a host has the field 'hosts'");
+    }
+    if (e.kind != ElementKind::Host) {
+      e.rect = rect(r_.member(merged, "rect", at), at, CanvasSize{layout_.canvasWidth, layout_.canvasHeight});
+      e.landscapeRect = e.rect;
+      e.landscapeStyle = e.style;
+      landscape(e, merged, at);
+    } else if (merged.contains("landscape")) {
+      r_.fail(at, "a host has no placement of its own");
+    }
+    return e;
+  }
+
+  SequenceLayout sequence(const std::string& name, const json& j) {
+    const std::string where = "sequence '" + name + "'";
+    r_.onlyKeys(j, {"shared", "screens"}, where);
+    sequenceBeingRead_ = name;
+    SequenceLayout seq;
+    seq.fileName = r_.file();
+    seq.name = name;
+    if (j.contains("shared")) {
+      const auto& shared = j["shared"];
+      if (!shared.is_array()) r_.fail(where, "field 'shared' must be a list");
+      for (const auto& sj : shared) {
+        auto e = element(sj, where + ", shared");
+        e.shared = true;
+        if (e.name.empty()) r_.fail(where + ", shared", "a shared element needs a name");
+        if (!seq.shared.emplace(e.name, e).second) r_.fail(where, "duplicate shared element '" + e.name + "'");
+      }
+    }
+    const auto& screens = r_.member(j, "screens", where);
+    if (!screens.is_array() || screens.empty()) r_.fail(where, "field 'screens' must be a non-empty list");
+    std::set<std::string> usedShared;
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+      const std::string at = where + ", screen " + std::to_string(i + 1);
+      const json elements = screenElements(screens[i], at);
+      ScreenLayout screen;
+      std::set<std::string> names;
+      for (const auto& ej : elements) {
+        ElementLayout e;
+        if (ej.is_object() && ej.contains("use")) {
+          r_.onlyKeys(ej, {"use"}, at);
+          auto ref = r_.text(ej["use"], at, "use");
+          auto it = seq.shared.find(ref);
+          if (it == seq.shared.end()) r_.fail(at, "uses unknown shared element '" + ref + "'");
+          e = it->second;
+          usedShared.insert(ref);
+        } else {
+          e = element(ej, at);
+          if (!e.name.empty() && seq.shared.contains(e.name))
+            r_.fail(at, "element '" + e.name + "' has the name of a shared element; use {\"use\": \"" + e.name + "\"}");
+        }
+        if (!e.name.empty() && !names.insert(e.name).second) r_.fail(at, "duplicate element '" + e.name + "'");
+        screen.elements.push_back(std::move(e));
+      }
+      seq.screens.push_back(std::move(screen));
+    }
+    for (const auto& [sharedName, def] : seq.shared)
+      if (!usedShared.contains(sharedName)) r_.fail(where, "shared element '" + sharedName + "' is on no screen");
+    sequenceBeingRead_.clear();
+    return seq;
+  }
+
+  void checkHosts() const {
+    for (const auto& ref : hostRefs_)
+      if (!layout_.sequences.contains(ref.target)) r_.fail(ref.at, "hosts unknown sequence '" + ref.target + "'");
+    checkNoHostLoop();
+  }
+
+ private:
+  // A screen is a list of elements, or {"proto": P, "with": {...}, "change": {...}}: the elements of
+  // screen prototype P, with each {key} of "with" filled in their names and pictures, then the
+  // fields under "change" set on the element of that (filled) name. Near-copies of a screen are
+  // written once that way, and each copy says only how it differs.
+  json screenElements(const json& sj, const std::string& at) const {
+    if (sj.is_array()) return sj;
+    if (!sj.is_object() || !sj.contains("proto"))
+      r_.fail(at, "a screen must be a list of elements or {\"proto\": ...}");
+    r_.onlyKeys(sj, {"proto", "with", "change"}, at);
+    const auto protoName = r_.text(sj["proto"], at, "proto");
+    auto it = prototypes_.find(protoName);
+    if (it == prototypes_.end()) r_.fail(at, "unknown prototype '" + protoName + "'");
+    if (!it->is_array()) r_.fail(at, "'" + protoName + "' is an element prototype, not a screen's");
+    json elements = *it;
+
+    const json with = sj.value("with", json::object());
+    if (!with.is_object()) r_.fail(at, "field 'with' must map keys to texts");
+    for (const auto& [key, value] : with.items())
+      if (!value.is_string()) r_.fail(at, "field 'with' must map keys to texts");
+    for (auto& e : elements) {
+      if (!e.is_object()) continue;  // element() names the fault
+      for (const char* field : {"name", "image"})
+        if (auto f = e.find(field); f != e.end() && f->is_string()) *f = fill(f->get<std::string>(), with);
+    }
+
+    const json change = sj.value("change", json::object());
+    if (!change.is_object()) r_.fail(at, "field 'change' must map element names to fields");
+    for (const auto& item : change.items()) {
+      // Named, not a structured binding: a lambda below captures it, which clang 14 cannot do with a binding.
+      const std::string& name = item.key();
+      const json& fields = item.value();
+      if (!fields.is_object()) r_.fail(at, "field 'change' must map element names to fields");
+      auto target = std::find_if(elements.begin(), elements.end(), [&](const json& e) {
+        // Only a name that is text can match; element() names any other kind of name as the fault.
+        if (!e.is_object()) return false;
+        const auto n = e.find("name");
+        return n != e.end() && n->is_string() && n->get<std::string>() == name;
+      });
+      if (target == elements.end()) r_.fail(at, "changes element '" + name + "', which prototype '" + protoName + "' lacks");
+      for (const auto& [key, value] : fields.items()) (*target)[key] = value;
+    }
+    return elements;
+  }
+
+  static std::string fill(std::string text, const json& with) {
+    for (const auto& [key, value] : with.items()) {
+      const std::string token = "{" + key + "}";
+      for (auto pos = text.find(token); pos != std::string::npos; pos = text.find(token, pos))
+        text.replace(pos, token.size(), value.get<std::string>()), pos += value.get<std::string>().size();
+    }
+    return text;
+  }
+
+  // {"rect": [...], "style": "..."}: where the element goes on the landscape canvas, and its look
+  // there when that differs. A layout with a landscape canvas places every element on it.
+  void landscape(ElementLayout& e, const json& merged, const std::string& at) const {
+    auto it = merged.find("landscape");
+    if (!layout_.landscape) {
+      if (it != merged.end()) r_.fail(at, "field 'landscape' needs a landscape canvas");
+      return;
+    }
+    if (it == merged.end()) r_.fail(at, "missing field 'landscape'");
+    const std::string where = at + ", landscape";
+    r_.onlyKeys(*it, {"rect", "style"}, where);
+    e.landscapeRect = rect(r_.member(*it, "rect", where), where, *layout_.landscape);
+    if (it->contains("style")) {
+      e.landscapeStyle = r_.text((*it)["style"], where, "style");
+      if (!layout_.styles.contains(e.landscapeStyle)) r_.fail(where, "unknown style '" + e.landscapeStyle + "'");
+    }
+  }
+
+  Rect rect(const json& v, const std::string& at, CanvasSize canvas) const {
+    if (!v.is_array() || v.size() != 4) r_.fail(at, "field 'rect' must be [x, y, width, height]");
+    Rect rc{r_.number(v[0], at, "rect"), r_.number(v[1], at, "rect"), r_.number(v[2], at, "rect"),
+            r_.number(v[3], at, "rect")};
+    if (rc.w <= 0 || rc.h <= 0) r_.fail(at, "field 'rect' needs a positive width and height");
+    if (rc.x < 0 || rc.y < 0 || rc.x + rc.w > canvas.width || rc.y + rc.h > canvas.height)
+      r_.fail(at, "field 'rect' reaches outside the canvas");
+    return rc;
+  }
+
+  // A sequence shown inside itself, directly or through others, would be drawn without end.
+  // Depth-first with an explicit stack: a long chain in a broken file must not exhaust ours.
+  void checkNoHostLoop() const {
+    std::map<std::string, std::vector<std::string>> hosted;
+    for (const auto& ref : hostRefs_)
+      if (!ref.host.empty()) hosted[ref.host].push_back(ref.target);
+    enum class Mark { Unseen, OnPath, Done };
+    std::map<std::string, Mark> marks;
+    struct Step {
+      std::string sequence;
+      std::size_t next = 0;
+    };
+    for (const auto& [start, unused] : hosted) {
+      if (marks[start] != Mark::Unseen) continue;
+      std::vector<Step> path{{start}};
+      marks[start] = Mark::OnPath;
+      while (!path.empty()) {
+        Step& step = path.back();
+        const auto& targets = hosted[step.sequence];
+        if (step.next == targets.size()) {
+          marks[step.sequence] = Mark::Done;
+          path.pop_back();
+          continue;
+        }
+        const std::string target = targets[step.next++];
+        if (marks[target] == Mark::OnPath) failLoop(path, target);
+        if (marks[target] == Mark::Unseen) {
+          marks[target] = Mark::OnPath;
+          path.push_back({target});
+        }
+      }
+    }
+  }
+
+  template <typename Path>
+  [[noreturn]] void failLoop(const Path& path, const std::string& backTo) const {
+    auto from = path.begin();
+    while (from->sequence != backTo) ++from;
+    std::string loop;
+    for (auto it = from; it != path.end(); ++it) {
+      const std::string& next = std::next(it) == path.end() ? backTo : std::next(it)->sequence;
+      loop += (loop.empty() ? "'" : ", '") + it->sequence + "' hosts '" + next + "'";
+    }
+    r_.fail("", "a loop of hosted sequences: " + loop);
+  }
+
+  struct HostRef {
+    std::string host;  // the sequence holding the host element; empty for the root
+    std::string target;
+    std::string at;
+  };
+
+  const Reader& r_;
+  Layout& layout_;
+  const json& prototypes_;
+  std::string sequenceBeingRead_;
+  std::vector<HostRef> hostRefs_;
+};
+
+}  // namespace
+
+std::string_view kindName(ElementKind kind) {
+  for (const auto& k : kKinds)
+    if (k.kind == kind) return k.name;
+  return "?";
+}
+
+Colour parseColour(std::string_view t) {
+  if ((t.size() != 7 && t.size() != 9) || t[0] != '#') throw std::invalid_argument("colour");
+  auto hex = [&](std::size_t i) {
+    auto digit = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      throw std::invalid_argument("colour");
+    };
+    return static_cast<std::uint8_t>(digit(t[i]) * 16 + digit(t[i + 1]));
+  };
+  return Colour{hex(1), hex(3), hex(5), t.size() == 9 ? hex(7) : std::uint8_t{255}};
+}
+
+namespace {
+
+void collectPictures(const Layout& layout, const ScreenLayout& screen, std::vector<std::string>& names,
+                     std::vector<std::string_view>& entered) {
+  for (const auto& element : screen.elements) {
+    if (!element.visible) continue;
+    if (!element.image.empty() && std::find(names.begin(), names.end(), element.image) == names.end())
+      names.push_back(element.image);
+    if (element.kind != ElementKind::Host || std::find(entered.begin(), entered.end(), element.hosts) != entered.end())
+      continue;
+    entered.push_back(element.hosts);
+    const auto hosted = layout.sequences.find(element.hosts);
+    if (hosted != layout.sequences.end() && !hosted->second.screens.empty())
+      collectPictures(layout, hosted->second.screens.front(), names, entered);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> picturesOnFirstScreen(const Layout& layout) {
+  std::vector<std::string> names;
+  std::vector<std::string_view> entered;
+  collectPictures(layout, layout.root, names, entered);
+  return names;
+}
+
+const SequenceLayout& Layout::sequence(std::string_view name) const {
+  auto it = sequences.find(name);
+  if (it == sequences.end()) throw AssetError(fileName + ": no sequence '" + std::string(name) + "'");
+  return it->second;
+}
+
+const Style& Layout::style(std::string_view name) const {
+  static const Style plain;
+  auto it = styles.find(name);
+  return it == styles.end() ? plain : it->second;
+}
+
+Layout parseLayout(std::string_view jsonText, std::string fileName) {
+  Reader r(fileName);
+  const json doc = r.parse(jsonText);
+  r.onlyKeys(doc, {"canvas", "styles", "outcome", "prototypes", "root", "sequences"}, "");
+
+  Layout layout;
+  layout.fileName = fileName;
+  const auto& canvas = r.member(doc, "canvas", "");
+  r.onlyKeys(canvas, {"width", "height", "background", "landscape"}, "canvas");
+  auto size = [&](const json& j, const std::string& where) {
+    CanvasSize c{r.number(r.member(j, "width", where), where, "width"), r.number(r.member(j, "height", where), where, "height")};
+    if (c.width <= 0 || c.height <= 0) r.fail(where, "width and height must be positive");
+    return c;
+  };
+  const CanvasSize portrait = size(canvas, "canvas");
+  layout.canvasWidth = portrait.width;
+  layout.canvasHeight = portrait.height;
+  if (canvas.contains("landscape")) {
+    r.onlyKeys(canvas["landscape"], {"width", "height"}, "canvas, landscape");
+    layout.landscape = size(canvas["landscape"], "canvas, landscape");
+    if (layout.landscape->width <= layout.landscape->height) r.fail("canvas, landscape", "must be wider than tall");
+  }
+  if (canvas.contains("background")) layout.background = r.colour(canvas["background"], "canvas", "background");
+
+  if (doc.contains("styles")) {
+    if (!doc["styles"].is_object()) r.fail("", "field 'styles' must be an object");
+    for (const auto& [name, sj] : doc["styles"].items()) layout.styles[name] = readStyle(r, sj, "style '" + name + "'");
+  }
+  if (doc.contains("outcome")) {
+    const auto& o = doc["outcome"];
+    r.onlyKeys(o, {"right_style", "wrong_style", "key_tag", "key_tag_style"}, "outcome");
+    auto style = [&](std::string_view field) {
+      auto name = r.text(r.member(o, field, "outcome"), "outcome", field);
+      if (!layout.styles.contains(name)) r.fail("outcome", "unknown style '" + name + "'");
+      return name;
+    };
+    layout.outcome = {style("right_style"), style("wrong_style"), style("key_tag_style"),
+                      r.text(r.member(o, "key_tag", "outcome"), "outcome", "key_tag")};
+  }
+  json prototypes = doc.value("prototypes", json::object());
+  if (!prototypes.is_object()) r.fail("", "field 'prototypes' must be an object");
+
+  LayoutReader reader(r, layout, prototypes);
+  const auto& sequences = r.member(doc, "sequences", "");
+  if (!sequences.is_object()) r.fail("", "field 'sequences' must be an object");
+  for (const auto& [name, sj] : sequences.items()) layout.sequences[name] = reader.sequence(name, sj);
+
+  if (doc.contains("root")) {
+    if (!doc["root"].is_array()) r.fail("root", "must be a list of elements");
+    for (const auto& ej : doc["root"]) layout.root.elements.push_back(reader.element(ej, "root"));
+  }
+  reader.checkHosts();
+  return layout;
+}
+
+}  // namespace kuis

@@ -1,0 +1,133 @@
+// The layout: which screens each sequence has, their elements and how they look.
+// Read from a JSON file so screens are data, not code.
+#pragma once
+
+#include "ui/asset_error.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kuis {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+struct Colour {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Colour&) const = default;
+};
+
+enum class Align { Left, Centre, Right };
+
+// A layout places every element twice, for a tall window and for a wide one; the logic is the
+// same in both, only the placement changes.
+enum class Orientation { Portrait, Landscape };
+
+struct Style {
+  std::optional<Colour> fill{};
+  std::optional<Colour> border{};
+  Colour textColour{0x1F, 0x29, 0x33, 255};
+  float fontSize = 18;
+  bool bold = false;
+  float radius = 0;
+  Align align = Align::Centre;
+  std::map<std::string, Colour, std::less<>> textColourByText{};  // e.g. the verdict in green or red
+  // Every text of this style on show is drawn at one size: the largest at which all of them fit.
+  bool sharedSize = false;
+
+  Colour textColourFor(std::string_view text) const {
+    auto it = textColourByText.find(text);
+    return it == textColourByText.end() ? textColour : it->second;
+  }
+};
+
+// Logic kinds (control, text display, marker) and front-end-only decoration.
+enum class ElementKind { Control, Text, Marker, Picture, Label, Panel, Host };
+
+std::string_view kindName(ElementKind kind);
+
+struct ElementLayout {
+  std::string name;
+  ElementKind kind = ElementKind::Label;
+  bool visible = true;
+  bool shared = false;       // one element for every screen of the sequence that uses it
+  bool blocksInput = false;  // a panel that swallows taps (a modal dialog's backdrop)
+  std::string text;          // may hold {placeholders} that the scene fills from content
+  std::string style;
+  std::string image;
+  std::string hosts;  // for a host: the sequence shown in its place
+  // Each side that lies on the canvas edge reaches on to the window edge (bars, dimming).
+  bool bleed = false;
+  // The box that shows, once its question is answered, whether option outcomeOf ('a'..'d') was
+  // the right one; 0 for any other element.
+  char outcomeOf = 0;
+  Rect rect;
+  Rect landscapeRect;          // the same as rect when the layout has no landscape canvas
+  std::string landscapeStyle;  // the same as style unless the landscape placement names one
+
+  const Rect& rectIn(Orientation o) const { return o == Orientation::Landscape ? landscapeRect : rect; }
+  const std::string& styleIn(Orientation o) const { return o == Orientation::Landscape ? landscapeStyle : style; }
+};
+
+struct ScreenLayout {
+  std::vector<ElementLayout> elements;  // in drawing order; shared ones by reference
+};
+
+struct SequenceLayout {
+  std::string fileName;
+  std::string name;
+  std::map<std::string, ElementLayout, std::less<>> shared;
+  std::vector<ScreenLayout> screens;
+};
+
+// How answered options look: the chosen one right or wrong, and after a wrong answer the
+// keyed one in the right look with a tag saying so, so colour is not the only sign.
+struct OutcomeLook {
+  std::string rightStyle, wrongStyle, keyTagStyle;
+  std::string keyTag;
+};
+
+struct CanvasSize {
+  float width = 0, height = 0;
+};
+
+struct Layout {
+  std::string fileName;
+  float canvasWidth = 360;
+  float canvasHeight = 640;
+  std::optional<CanvasSize> landscape;  // present when every element has a landscape placement
+  Colour background{0xFF, 0xF8, 0xEC, 255};
+  std::map<std::string, Style, std::less<>> styles;
+  std::map<std::string, SequenceLayout, std::less<>> sequences;
+  ScreenLayout root;  // what is drawn first, hosting the top-level sequences
+  OutcomeLook outcome;
+
+  // Throws AssetError naming the file and sequence when it is absent.
+  const SequenceLayout& sequence(std::string_view name) const;
+  const Style& style(std::string_view name) const;
+  CanvasSize canvas(Orientation o) const {
+    return o == Orientation::Landscape && landscape ? *landscape : CanvasSize{canvasWidth, canvasHeight};
+  }
+  // Landscape for a window wider than tall, when the layout has it.
+  Orientation orientationFor(int windowW, int windowH) const {
+    return landscape && windowW > windowH ? Orientation::Landscape : Orientation::Portrait;
+  }
+};
+
+// The pictures on show when the app opens: the root's and those of each hosted
+// sequence's first screen, in drawing order, each once.
+std::vector<std::string> picturesOnFirstScreen(const Layout& layout);
+
+// Parses and checks a layout; every fault is an AssetError naming `fileName`.
+Layout parseLayout(std::string_view jsonText, std::string fileName);
+
+Colour parseColour(std::string_view text);  // "#RRGGBB" or "#RRGGBBAA"; throws std::invalid_argument
+
+}  // namespace kuis
