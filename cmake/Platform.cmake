@@ -16,6 +16,7 @@ add_library(kuis_platform STATIC
   src/platform/sdl_renderer.cpp
   src/platform/sdl_sound_player.cpp
   src/platform/sdl_text.cpp
+  src/platform/text_fit_check.cpp
   src/platform/stop_signals.cpp
 )
 target_link_libraries(kuis_platform PUBLIC kuis_core kuis_assets kuis_sdl)

@@ -4,19 +4,16 @@
 
 namespace kuis {
 
-const InterstitialLayout& interstitialLayout(Orientation orientation) {
-  static constexpr InterstitialLayout portrait{
-      .card{20, 72, 320, 500}, .tag{40, 92, 84, 30}, .picture{40, 136, 280, 140}, .message{40, 292, 280, 150},
-      .close{80, 476, 200, 60}};
-  // Picture and message side by side on a wide canvas.
-  static constexpr InterstitialLayout landscape{
-      .card{40, 20, 560, 320}, .tag{60, 36, 84, 30}, .picture{60, 80, 260, 160}, .message{336, 80, 244, 160},
-      .close{220, 256, 200, 60}};
-  return orientation == Orientation::Landscape ? landscape : portrait;
+HouseAdService::HouseAdService(TaskQueue& tasks, bool deviceSupported, int interstitialDelayMs, const Layout* layout,
+                               ChangeTracker* changes)
+    : tasks_(tasks), supported_(deviceSupported), delayMs_(interstitialDelayMs), changes_(changes) {
+  if (!layout) return;
+  card_.emplace(layout->sequence("interstitial"), changes);
+  card_->requireScreenCount(kCardScreen);
+  card_->require(kCardScreen, kCloseControl, ElementKind::Control);
+  card_->onArrival(kCardScreen, [this] { card_->subscribe(kCloseControl, "iklan_tutup", [this] { closeInterstitial(); }); });
+  card_->goTo(kHiddenScreen);
 }
-
-HouseAdService::HouseAdService(TaskQueue& tasks, bool deviceSupported, int interstitialDelayMs)
-    : tasks_(tasks), supported_(deviceSupported), delayMs_(interstitialDelayMs) {}
 
 HouseAdService::~HouseAdService() = default;
 
@@ -25,7 +22,7 @@ void HouseAdService::setAdUnitId(std::string_view id) { currentId_ = std::string
 void HouseAdService::requestBanner(BannerSize, BannerAnchor) {
   if (bannerShown_) return;
   bannerShown_ = true;
-  ++revision_;
+  changed();
 }
 
 void HouseAdService::subscribeInterstitialReceived(std::weak_ptr<AdListener> listener) {
@@ -55,13 +52,15 @@ void HouseAdService::showInterstitial() {
   if (!loaded_ || showing_) return;
   loaded_ = false;
   showing_ = true;
-  ++revision_;
+  if (card_) card_->goTo(kCardScreen);
+  changed();
 }
 
 void HouseAdService::closeInterstitial() {
   if (!showing_) return;
   showing_ = false;
-  ++revision_;
+  if (card_) card_->goTo(kHiddenScreen);
+  changed();
   notify({AdNotificationType::InterstitialClosed});
 }
 

@@ -1,31 +1,31 @@
 // The app's own ad service: house ads drawn by the app itself, loading nothing
-// from outside. This holds its state; the front end draws it.
+// from outside. The interstitial is a card of the layout's, with its own close
+// control, shown over whatever is on show; the front end draws the banner.
 #pragma once
 
 #include "ads/ad_service.h"
-#include "ui/layout.h"
+#include "ui/screen_sequence.h"
 #include "ui/task_queue.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kuis {
-
-// Where the interstitial's parts sit, in canvas units. Its close button is the
-// only place a tap acts while it shows.
-struct InterstitialLayout {
-  Rect card, tag, picture, message, close;
-};
-const InterstitialLayout& interstitialLayout(Orientation orientation);
 
 class HouseAdService : public AdService {
  public:
   // A load is asked for as the score appears; the card follows once the player has had time to read it.
   static constexpr int kInterstitialDelayMs = 2000;
 
-  HouseAdService(TaskQueue& tasks, bool deviceSupported, int interstitialDelayMs = kInterstitialDelayMs);
+  // The card is the layout's sequence "interstitial" (nothing on its screen 1, the card on
+  // screen 2), when a layout is given; every change to what shows counts on `changes`.
+  static constexpr int kHiddenScreen = 1, kCardScreen = 2;
+  static constexpr const char* kCloseControl = "iklan_tutup";
+  HouseAdService(TaskQueue& tasks, bool deviceSupported, int interstitialDelayMs = kInterstitialDelayMs,
+                 const Layout* layout = nullptr, ChangeTracker* changes = nullptr);
   ~HouseAdService() override;
   // A posted arrival calls back into this object; a copy would share its liveness guard.
   HouseAdService(const HouseAdService&) = delete;
@@ -43,12 +43,16 @@ class HouseAdService : public AdService {
   bool interstitialShowing() const { return showing_; }
   void closeInterstitial();
   const std::string& currentAdUnitId() const { return currentId_; }
-  std::uint64_t revision() const { return revision_; }
+  // The interstitial's card, hosted by the layout; nothing without a layout.
+  ScreenSequence* card() { return card_ ? &*card_ : nullptr; }
   std::size_t liveListenerCount() const;
 
  private:
   void interstitialArrived();
   void notify(const AdNotification& notification);
+  void changed() {
+    if (changes_) changes_->bump();
+  }
 
   TaskQueue& tasks_;
   bool supported_;
@@ -57,7 +61,8 @@ class HouseAdService : public AdService {
   bool bannerShown_ = false;
   bool loaded_ = false;
   bool showing_ = false;
-  std::uint64_t revision_ = 0;
+  ChangeTracker* changes_;
+  std::optional<ScreenSequence> card_;
   std::vector<std::weak_ptr<AdListener>> listeners_;
   std::vector<TaskToken> arrivals_;  // loads on their way; dropped with the service
 };

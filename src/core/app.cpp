@@ -19,8 +19,9 @@ void requireRootHost(const Layout& layout, std::string_view hosted) {
 }
 }  // namespace
 
-App::App(const Layout& layout, PlatformServices platform, AdUnitIds ids)
+App::App(const Layout& layout, PlatformServices platform, AdUnitIds ids, ChangeTracker& changes)
     : layout_(layout),
+      changes_(changes),
       ads_(platform.ads, std::move(ids)),
       platform_(platform),
       main_(layout, ads_, *this, &changes_),
@@ -70,12 +71,14 @@ ScreenSequence* App::sequenceNamed(std::string_view name) {
   if (name == "music") return &music_.sequence();
   if (name == "quiz") return quiz_ ? &quiz_->sequence() : nullptr;
   if (name == "quit") return quit_ ? &quit_->sequence() : nullptr;
-  return nullptr;
+  const auto placed = placed_.find(name);
+  return placed == placed_.end() ? nullptr : placed->second;
 }
 
-bool App::tap(std::string_view sequence, std::string_view control) {
-  ScreenSequence* target = sequenceNamed(sequence);
-  return target && target->tap(control);
+void App::placeSequence(std::string name, ScreenSequence& sequence) {
+  requireRootHost(layout_, name);
+  placed_[std::move(name)] = &sequence;
 }
+
 
 }  // namespace kuis

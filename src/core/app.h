@@ -10,6 +10,7 @@
 #include "navigation/main_sequence.h"
 #include "navigation/quit_confirmation.h"
 
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -24,7 +25,8 @@ struct PlatformServices {
 class App : private ChapterHost {
  public:
   // Throws AssetError when the layout lacks what the app needs.
-  App(const Layout& layout, PlatformServices platform, AdUnitIds ids);
+  // Every change to what shows counts on `changes`.
+  App(const Layout& layout, PlatformServices platform, AdUnitIds ids, ChangeTracker& changes);
   ~App() override;
 
   void start();
@@ -34,11 +36,11 @@ class App : private ChapterHost {
   ChapterQuiz* quiz() { return quiz_.get(); }
   QuitConfirmation* quit() { return quit_.get(); }
   ScreenSequence* sequenceNamed(std::string_view name);
+  // A sequence of the platform's own (the house ads' card) that the layout hosts by that name.
+  void placeSequence(std::string name, ScreenSequence& sequence);
 
   // The chapter on show, 0 on the title screen and the menu.
   int shownChapter() const;
-
-  bool tap(std::string_view sequence, std::string_view control);
 
   const Layout& layout() const { return layout_; }
   ChangeTracker& changes() { return changes_; }
@@ -48,13 +50,14 @@ class App : private ChapterHost {
   void chapterLeft(int chapter) override;     // the quiz and its attempt dropped
 
   const Layout& layout_;
-  ChangeTracker changes_;
+  ChangeTracker& changes_;
   AdPlacement ads_;
   PlatformServices platform_;
   MainSequence main_;
   MusicToggle music_;
   std::unique_ptr<ChapterQuiz> quiz_;
   std::unique_ptr<QuitConfirmation> quit_;
+  std::map<std::string, ScreenSequence*, std::less<>> placed_;
 };
 
 // True when `screen` of `sequence` carries a host of `hosted`.

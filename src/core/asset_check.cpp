@@ -2,8 +2,8 @@
 
 #include "media/png_picture.h"
 #include "media/vorbis_stream.h"
-#include "core/app.h"
-#include "core/scene.h"
+#include "core/core.h"
+#include "core/null_platform.h"
 
 #include <utility>
 
@@ -11,31 +11,13 @@ namespace kuis {
 
 namespace {
 
-// Stand-ins that let the app be built once, only to check the layout's names.
-struct InertAds : AdService {
-  void setAdUnitId(std::string_view) override {}
-  void requestBanner(BannerSize, BannerAnchor) override {}
-  bool isDeviceSupported() override { return false; }
-  void subscribeInterstitialReceived(std::weak_ptr<AdListener>) override {}
-  void loadInterstitial() override {}
-  void showInterstitial() override {}
-};
-struct InertSound : SoundPlayer {
-  std::optional<PlaybackHandle> start(const TrackInstance&, int, int, const PlaybackSettings&) override {
-    return std::nullopt;
-  }
-  void stop(PlaybackHandle) override {}
-};
-struct InertExit : AppExit {
-  void exitApp(int) override {}
-};
-
 void checkElement(const Layout& layout, const ElementLayout& e, const std::string& where,
                   const std::function<bool(std::string_view)>& imageExists) {
   const std::string at = layout.fileName + ": " + where + (e.name.empty() ? "" : ", element '" + e.name + "'");
   if (!e.image.empty() && !imageExists(e.image)) throw AssetError(at + ": no picture '" + e.image + "'");
-  for (const auto& unknown : unknownPlaceholders(e.text))
-    throw AssetError(at + ": unknown placeholder {" + unknown + "}");
+  for (const auto* words : {&e.text, &e.label})
+    for (const auto& unknown : unknownPlaceholders(*words))
+      throw AssetError(at + ": unknown placeholder {" + unknown + "}");
 }
 
 std::span<const unsigned char> asBytes(std::string_view bytes) {
@@ -86,10 +68,10 @@ LoadedAssets loadAssets(std::string_view layoutJson, std::string_view questionsJ
                         const std::function<bool(std::string_view image)>& imageExists, std::string layoutName,
                         std::string questionsName) {
   LoadedAssets assets = readAssets(layoutJson, questionsJson, imageExists, std::move(layoutName), std::move(questionsName));
-  InertAds ads;
-  InertSound sound;
-  InertExit exit;
-  App probe(assets.layout, PlatformServices{ads, sound, exit}, configuredAdUnitIds());
+  TaskQueue tasks;
+  NullSound sound;
+  NullExit exit;
+  Core probe(assets, CoreServices{tasks, sound, exit});
   return assets;
 }
 

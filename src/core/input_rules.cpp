@@ -1,47 +1,151 @@
 #include "core/input_rules.h"
 
-#include "core/key_commands.h"
+#include <algorithm>
 
 namespace kuis {
 
-InputRules::InputRules(App& app, HouseAdService& ads, AppExit& exit) : app_(app), ads_(ads), exit_(exit) {}
+namespace {
 
-bool InputRules::modalOpen() { return ads_.interstitialShowing() || (app_.quit() && app_.quit()->asking()); }
-
-void InputRules::handle(const Intent& intent, const Scene& scene) {
+std::string_view keyName(const Intent& intent) {
+  static constexpr std::string_view kLetters[] = {"a", "b", "c", "d"};
   switch (intent.kind) {
-    case IntentKind::Resize:
-      app_.changes().bump();  // the screen is laid out and drawn anew for the new size
-      return;
-    case IntentKind::Quit:
-      exit_.exitApp(0);
-      return;
-    case IntentKind::Tap:
     case IntentKind::Option:
+      return kLetters[static_cast<int>(intent.option)];
     case IntentKind::Confirm:
+      return "confirm";
     case IntentKind::Back:
-      break;
+      return "back";
+    default:
+      return "";
   }
-  if (modalClosedAt_) {
-    // Unsigned difference: right across the platform clock's wrap.
-    if (intent.timeMs - *modalClosedAt_ < kGuardMs) return;
-    modalClosedAt_.reset();
-  }
-  const bool wasModal = modalOpen();
-  press(intent, scene);
-  if (wasModal && !modalOpen()) modalClosedAt_ = intent.timeMs;
 }
 
-void InputRules::press(const Intent& intent, const Scene& scene) {
-  if (ads_.interstitialShowing()) {
-    const bool closes = intent.kind == IntentKind::Tap
-                            ? interstitialLayout(scene.orientation).close.contains(intent.x, intent.y)
-                            : intent.kind == IntentKind::Confirm || intent.kind == IntentKind::Back;
-    if (closes) ads_.closeInterstitial();
-    return;
+const DrawItem* boundControl(const Scene& scene, std::string_view key) {
+  for (std::size_t i : liveControls(scene)) {
+    const auto& keys = scene.items[i].def->keys;
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) return &scene.items[i];
   }
-  const auto target = intent.kind == IntentKind::Tap ? hitTest(scene, intent.x, intent.y) : keyTarget(app_, intent);
-  if (target) app_.tap(target->sequence, target->control);
+  return nullptr;
+}
+
+std::optional<std::size_t> indexOf(const Scene& scene, const Element* element) {
+  if (!element) return std::nullopt;
+  for (std::size_t i : liveControls(scene))
+    if (scene.items[i].element == element) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::size_t> liveControls(const Scene& scene) {
+  std::vector<std::size_t> controls;
+  for (std::size_t i = 0; i < scene.items.size(); ++i) {
+    const DrawItem& item = scene.items[i];
+    if (item.layer == scene.topLayer && item.element && item.def->kind == ElementKind::Control) controls.push_back(i);
+  }
+  return controls;
+}
+
+bool InputRules::guarded(const Intent& intent, const Scene& scene) const {
+  if (!guard_ || intent.timeMs - guard_->since >= kGuardMs) return false;  // unsigned: right across a clock wrap
+  switch (intent.kind) {
+    case IntentKind::Tap:
+      return guard_->panel.contains(intent.x, intent.y);
+    case IntentKind::PressItem: {
+      if (intent.item >= scene.items.size()) return false;
+      const Rect& r = scene.items[intent.item].rect;
+      return guard_->panel.contains(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    default:
+      return intent.kind == guard_->key;
+  }
+}
+
+InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene) {
+  if (guarded(intent, scene)) return Outcome::Nothing;
+  guard_.reset();
+  switch (intent.kind) {
+    case IntentKind::Tap: {
+      const DrawItem* hit = hitTest(scene, intent.x, intent.y);
+      return hit ? press(*hit, intent, true) : Outcome::Nothing;
+    }
+    case IntentKind::PressItem: {
+      const auto live = liveControls(scene);
+      if (std::find(live.begin(), live.end(), intent.item) == live.end()) return Outcome::Nothing;
+      return press(scene.items[intent.item], intent, false);
+    }
+    case IntentKind::FocusItem: {
+      const auto live = liveControls(scene);
+      if (std::find(live.begin(), live.end(), intent.item) == live.end()) return Outcome::Nothing;
+      focused_ = scene.items[intent.item].element;
+      ringShown_ = true;
+      return Outcome::FocusMoved;
+    }
+    case IntentKind::FocusNext:
+    case IntentKind::FocusPrevious: {
+      const auto live = liveControls(scene);
+      if (live.empty()) return Outcome::Nothing;
+      const auto at = std::find(live.begin(), live.end(), scene.focus.value_or(scene.items.size()));
+      const bool forward = intent.kind == IntentKind::FocusNext;
+      std::size_t next;
+      if (at == live.end() || !ringShown_) {
+        // The first move shows where the focus is; it moves from there on.
+        next = at == live.end() ? (forward ? live.front() : live.back()) : *at;
+      } else {
+        const auto n = live.size(), i = static_cast<std::size_t>(at - live.begin());
+        next = live[forward ? (i + 1) % n : (i + n - 1) % n];
+      }
+      focused_ = scene.items[next].element;
+      ringShown_ = true;
+      return Outcome::FocusMoved;
+    }
+    case IntentKind::Confirm:
+      if (ringShown_ && scene.focus) return press(scene.items[*scene.focus], intent, false);
+      [[fallthrough]];
+    case IntentKind::Option:
+    case IntentKind::Back: {
+      const DrawItem* bound = boundControl(scene, keyName(intent));
+      return bound ? press(*bound, intent, false) : Outcome::Nothing;
+    }
+    case IntentKind::Quit:
+      break;
+  }
+  return Outcome::Nothing;
+}
+
+InputRules::Outcome InputRules::press(const DrawItem& item, const Intent&, bool fromPointer) {
+  if (fromPointer) ringShown_ = false;  // the ring is for keys; a pointer shows where it is by itself
+  focused_ = item.element;
+  return item.sequence && item.element && item.sequence->press(*item.element) ? Outcome::Pressed : Outcome::Nothing;
+}
+
+void InputRules::modalClosed(const Intent& closing, const Rect& panel) {
+  guard_ = Guard{closing.timeMs, panel, closing.kind};
+}
+
+void InputRules::placeFocus(Scene& scene) {
+  while (layer_ < scene.topLayer) {
+    beforeModal_.push_back(focused_);
+    focused_ = nullptr;
+    ++layer_;
+  }
+  while (layer_ > scene.topLayer) {
+    if (!beforeModal_.empty()) {
+      focused_ = beforeModal_.back();
+      beforeModal_.pop_back();
+    }
+    --layer_;
+  }
+  auto at = indexOf(scene, focused_);
+  if (!at) {
+    const auto live = liveControls(scene);
+    const auto first = std::find_if(live.begin(), live.end(), [&](std::size_t i) { return scene.items[i].def->focusFirst; });
+    if (first != live.end()) at = *first;
+    else if (!live.empty()) at = live.front();
+  }
+  focused_ = at ? scene.items[*at].element : nullptr;
+  scene.focus = at;
+  scene.focusRingShown = ringShown_ && at.has_value();
 }
 
 }  // namespace kuis

@@ -1,17 +1,17 @@
-// What an intent does on what is shown now, the one place the input rules live:
-// the interstitial takes every tap and only its close button acts; a tap presses
-// the topmost visible control of the frame on show; a key presses the control it
-// stands for; and for a moment after a modal closes, input does not reach what
-// lay under it (a double tap on "Tutup" must not land on "Ulangi").
+// What an intent does on the scene on show, the one place the input rules live: a tap
+// presses the topmost control under it; a key presses the control it is bound to in the
+// layout, or moves the keyboard focus, and Enter presses the focused control once the
+// ring shows; only the modal on top takes input; and for a moment after a modal closes,
+// taps where it was and the key that closed it reach nothing (a double tap on "Tutup"
+// must not land on "Ulangi" under it).
 #pragma once
 
-#include "ads/house_ad_service.h"
-#include "core/app.h"
-#include "ui/intent.h"
 #include "core/scene.h"
+#include "ui/intent.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kuis {
 
@@ -20,19 +20,39 @@ class InputRules {
   // As long as phones ignore a second tap after a dialog goes away.
   static constexpr std::uint32_t kGuardMs = 300;
 
-  InputRules(App& app, HouseAdService& ads, AppExit& exit);
+  enum class Outcome {
+    Nothing,
+    FocusMoved,  // the scene stays, its focus ring moves
+    Pressed,     // a control's handlers ran: the scene is stale
+  };
 
-  // `scene` is the frame on show, where taps are found.
-  void handle(const Intent& intent, const Scene& scene);
+  // `scene` is the one on show, focus placed. Quit is the caller's.
+  Outcome handle(const Intent& intent, const Scene& scene);
+
+  // The press `closing` closed the modal whose panel was `panel`.
+  void modalClosed(const Intent& closing, const Rect& panel);
+
+  // Puts the focus on a control of the modal on top (or of the screens): where it was if it is
+  // still there, back where it was before a modal that closed, else the layout's first choice.
+  void placeFocus(Scene& scene);
 
  private:
-  bool modalOpen();
-  void press(const Intent& intent, const Scene& scene);
+  Outcome press(const DrawItem& item, const Intent& intent, bool fromPointer);
+  bool guarded(const Intent& intent, const Scene& scene) const;
 
-  App& app_;
-  HouseAdService& ads_;
-  AppExit& exit_;
-  std::optional<std::uint32_t> modalClosedAt_;
+  const Element* focused_ = nullptr;  // compared only, never followed: it may be gone
+  bool ringShown_ = false;
+  int layer_ = 0;
+  std::vector<const Element*> beforeModal_;  // the focus under each open modal
+  struct Guard {
+    std::uint32_t since;
+    Rect panel;
+    IntentKind key;
+  };
+  std::optional<Guard> guard_;
 };
+
+// The controls that take input now: those of the modal on top, in reading order.
+std::vector<std::size_t> liveControls(const Scene& scene);
 
 }  // namespace kuis

@@ -1,8 +1,17 @@
 #include "core/scene.h"
 
+#include <algorithm>
+#include <set>
+
 namespace kuis {
 
 namespace {
+
+std::string replaceAll(std::string text, std::string_view token, std::string_view value) {
+  for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+    text.replace(at, token.size(), value);
+  return text;
+}
 
 // One placeholder's value, or nothing when the name is unknown.
 std::optional<std::string> placeholder(std::string_view name, const TextContext& c) {
@@ -35,8 +44,9 @@ std::optional<std::string> placeholder(std::string_view name, const TextContext&
     return q ? q->options[static_cast<std::size_t>(letter)] : "";
   }
   if (name == "progress") {
-    if (c.question < 1) return "";
-    return "Soal " + std::to_string(c.question) + " dari " + std::to_string(kQuestionsPerSet);
+    if (c.question < 1 || !c.layout) return "";
+    const std::string words = replaceAll(c.layout->textNamed("progress"), "{number}", std::to_string(c.question));
+    return replaceAll(words, "{count}", std::to_string(kQuestionsPerSet));
   }
   return std::nullopt;
 }
@@ -59,66 +69,91 @@ std::string expand(std::string_view text, OnPlaceholder&& onPlaceholder) {
   return out;
 }
 
+Role roleOf(const ElementLayout& def) {
+  switch (def.kind) {
+    case ElementKind::Control:
+      return Role::Button;
+    case ElementKind::Text:
+    case ElementKind::Label:
+      return Role::Text;
+    case ElementKind::Picture:
+    case ElementKind::Marker:
+      return def.label.empty() ? Role::Hidden : Role::Image;
+    case ElementKind::Panel:
+      return def.blocksInput ? Role::Dialog : Role::Hidden;
+    case ElementKind::Host:
+      break;
+  }
+  return Role::Hidden;
+}
+
 class SceneBuilder {
  public:
   SceneBuilder(App& app, const QuestionTexts& texts, Orientation orientation) : app_(app) {
     scene.orientation = orientation;
+    context_.layout = &app.layout();
     context_.texts = &texts;
     context_.chapter = app.shownChapter();
     if (ChapterQuiz* quiz = app.quiz(); quiz && quiz->sequence().shownScreen() <= kQuestionsPerSet) {
       context_.question = quiz->sequence().shownScreen();
-      outcome_ = outcomeOn(*quiz, context_.question);
+      chosen_ = chosenOn(*quiz, context_.question);
+      rightChosen_ = quiz->verdict() == Verdict::Right;
     }
   }
 
   void addRoot() {
-    for (const auto& def : app_.layout().root.elements) addElement(def, def.visible, def.text, "");
+    for (const auto& def : app_.layout().root.elements) addElement(def, nullptr, nullptr);
+    hideWhatControlsSay();
   }
 
  private:
   void addSequence(const std::string& name) {
     ScreenSequence* seq = app_.sequenceNamed(name);
     if (!seq || seq->shownScreen() == 0) return;
-    for (const Element* e : seq->elementsOf(seq->shownScreen())) addElement(e->def(), e->visible(), e->text(), name);
+    for (Element* e : seq->elementsOf(seq->shownScreen())) addElement(e->def(), seq, e);
   }
 
-  void addElement(const ElementLayout& def, bool visible, const std::string& text, const std::string& sequence) {
+  void addElement(const ElementLayout& def, ScreenSequence* sequence, Element* element) {
     if (def.kind == ElementKind::Host) {
       addSequence(def.hosts);
       return;
     }
-    if (!visible) return;
-    DrawItem item{&def, fillText(text, context_), sequence, def.rectIn(scene.orientation), def.styleIn(scene.orientation), {}, {}};
-    if (def.outcomeOf && outcome_) showOutcome(item, def.outcomeOf);
+    if (!(element ? element->visible() : def.visible)) return;
+    if (def.blocksInput) scene.topLayer = ++layers_;
+    DrawItem item{&def,  sequence, element, fillText(element ? element->text() : def.text, context_),
+                  def.rectIn(scene.orientation), def.styleIn(scene.orientation), layers_, roleOf(def), {}};
+    item.name = def.label.empty() ? item.text : fillText(def.label, context_);
+    if (def.outcomeOf && chosen_ && def.outcomeOf == letterChar(*chosen_)) {
+      // The chosen option takes the verdict's look; the others keep the answered look.
+      const OutcomeLook& look = app_.layout().outcome;
+      if (!look.rightStyle.empty()) item.style = rightChosen_ ? look.rightStyle : look.wrongStyle;
+    }
+    if ((item.role == Role::Text || item.role == Role::Button) && item.name.empty()) item.role = Role::Hidden;
     scene.items.push_back(std::move(item));
   }
 
-  // The answer shows in the chosen marker alone; which marker is up tells the choice.
-  static std::optional<Outcome> outcomeOn(ChapterQuiz& quiz, int question) {
-    for (OptionLetter letter : kOptionLetters)
-      if (const Element* marker = quiz.sequence().find(question, markerName(letter)); marker && marker->visible())
-        return Outcome{letter, quiz.questionSet().correctOption(question)};
-    return std::nullopt;
+  // An option's text shows twice, as the control and as the answered box under it: read once.
+  void hideWhatControlsSay() {
+    std::set<std::pair<int, std::string>> said;
+    for (const auto& item : scene.items)
+      if (item.role == Role::Button) said.emplace(item.layer, item.text);
+    for (auto& item : scene.items)
+      if (item.role == Role::Text && said.contains({item.layer, item.text})) item.role = Role::Hidden;
   }
 
-  // The keyed option in the right look (tagged when the choice was another), a wrong choice in
-  // the wrong look; the other options keep the answered look.
-  void showOutcome(DrawItem& item, char letter) const {
-    const OutcomeLook& look = app_.layout().outcome;
-    if (look.rightStyle.empty()) return;
-    const bool keyed = letter == letterChar(outcome_->key);
-    const bool chosen = letter == letterChar(outcome_->chosen);
-    if (keyed) {
-      item.style = look.rightStyle;
-      if (!chosen) item.tag = look.keyTag, item.tagStyle = look.keyTagStyle;
-    } else if (chosen) {
-      item.style = look.wrongStyle;
-    }
+  // The chosen option is the one whose marker is up.
+  static std::optional<OptionLetter> chosenOn(ChapterQuiz& quiz, int question) {
+    for (OptionLetter letter : kOptionLetters)
+      if (const Element* marker = quiz.sequence().find(question, markerName(letter)); marker && marker->visible())
+        return letter;
+    return std::nullopt;
   }
 
   App& app_;
   TextContext context_;
-  std::optional<Outcome> outcome_;
+  std::optional<OptionLetter> chosen_;
+  bool rightChosen_ = false;
+  int layers_ = 0;
 
  public:
   Scene scene;
@@ -152,14 +187,40 @@ Scene buildScene(App& app, const QuestionTexts& texts, Orientation orientation) 
   return std::move(builder.scene);
 }
 
-std::optional<TapTarget> hitTest(const Scene& scene, float x, float y) {
+const DrawItem* hitTest(const Scene& scene, float x, float y) {
   for (auto it = scene.items.rbegin(); it != scene.items.rend(); ++it) {
-    const ElementLayout& def = *it->def;
     if (!it->rect.contains(x, y)) continue;
-    if (def.kind == ElementKind::Control) return TapTarget{it->sequence, def.name};
-    if (def.blocksInput) return std::nullopt;
+    if (it->def->kind == ElementKind::Control) return it->element ? &*it : nullptr;
+    if (it->def->blocksInput) return nullptr;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<Rect> modalPanel(const Scene& scene) {
+  if (scene.topLayer == 0) return std::nullopt;
+  std::optional<Rect> box;
+  for (const auto& item : scene.items) {
+    if (item.layer != scene.topLayer || item.def->blocksInput) continue;
+    const Rect& r = item.rect;
+    if (!box) {
+      box = r;
+      continue;
+    }
+    const float x0 = std::min(box->x, r.x), y0 = std::min(box->y, r.y);
+    const float x1 = std::max(box->x + box->w, r.x + r.w), y1 = std::max(box->y + box->h, r.y + r.h);
+    box = Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  return box;
+}
+
+std::string announcementOf(const DrawItem& item) {
+  const std::string& words = item.def->announce;
+  if (words.empty() || !item.element || item.text == item.def->text) return "";
+  return expand(words, [&](std::string_view name) -> std::string {
+    if (name == "text") return item.text;
+    Element* other = item.sequence ? item.sequence->find(item.sequence->shownScreen(), name) : nullptr;
+    return other ? other->text() : std::string();
+  });
 }
 
 }  // namespace kuis

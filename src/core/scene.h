@@ -1,45 +1,53 @@
 // What is on show right now, flattened into drawing order, with every text
-// filled in. The front end draws it; taps are found in it.
+// filled in. The front end draws it, taps are found in it, and a screen reader
+// is told of it: each item says what it is to a person who cannot see it.
 #pragma once
 
-#include "quiz/question_texts.h"
 #include "core/app.h"
+#include "quiz/question_texts.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kuis {
 
+// What an item is to assistive technology.
+enum class Role {
+  Hidden,  // decoration, or a text that a control on show already says
+  Button,
+  Text,
+  Image,   // a picture with something to say
+  Dialog,  // the backdrop of a modal: everything above it, up to the next one, is the dialog
+};
+
 struct DrawItem {
   const ElementLayout* def = nullptr;
-  std::string text;      // placeholders filled
-  std::string sequence;  // the sequence whose element this is; empty for the root
-  Rect rect;             // where it is drawn and tapped
-  std::string style;     // the def's style, or the answered look of an outcome box
-  std::string tag;       // a short label drawn inside the box, at its end; empty for none
-  std::string tagStyle;
+  ScreenSequence* sequence = nullptr;  // whose element this is; null for the root's own
+  Element* element = nullptr;          // what a press reaches; null for the root's own
+  std::string text;                    // placeholders filled
+  Rect rect;                           // where it is drawn and tapped
+  std::string style;                   // the def's style, or the look of the chosen option
+  int layer = 0;                       // 0 for the screens, then one more for each modal over them
+  Role role = Role::Hidden;
+  std::string name;  // what a screen reader says: the layout's label, or the text
 };
 
 struct Scene {
   std::vector<DrawItem> items;  // bottom to top, visible elements only
   Orientation orientation = Orientation::Portrait;
+  int topLayer = 0;  // the modal on top, 0 when none: only its items take input
+  // Where the keyboard focus is, as an index into items; the ring shows once keys moved it.
+  std::optional<std::size_t> focus;
+  bool focusRingShown = false;
+  // What a screen reader should say now that this scene came on show; empty for nothing new.
+  std::string announcement;
 };
 
-struct TapTarget {
-  std::string sequence;
-  std::string control;
-  bool operator==(const TapTarget&) const = default;
-};
-
-// The question screen on show once answered: the option chosen and the keyed one.
-struct Outcome {
-  OptionLetter chosen{};
-  OptionLetter key{};
-};
-
-// Where texts come from: the chapter and question on show.
+// Where texts come from: the layout's words, and the chapter and question on show.
 struct TextContext {
+  const Layout* layout = nullptr;
   const QuestionTexts* texts = nullptr;
   int chapter = 0;   // 0 when no chapter is shown
   int question = 0;  // 0 when no question screen is shown
@@ -48,9 +56,15 @@ struct TextContext {
 // The elements on show placed for the orientation; the state they show is the same in both.
 Scene buildScene(App& app, const QuestionTexts& texts, Orientation orientation = Orientation::Portrait);
 
-// The topmost visible control under the point, in canvas coordinates. A panel
-// that blocks input (a dialog's backdrop) hides everything under it.
-std::optional<TapTarget> hitTest(const Scene& scene, float x, float y);
+// The topmost control under the point, in canvas coordinates, or nothing. A panel that blocks
+// input (a dialog's backdrop) hides everything under it.
+const DrawItem* hitTest(const Scene& scene, float x, float y);
+
+// The box of the modal on top, its backdrop left out; nothing when no modal shows.
+std::optional<Rect> modalPanel(const Scene& scene);
+
+// What the item's layout says to announce, filled from its screen; empty when it has nothing to say.
+std::string announcementOf(const DrawItem& item);
 
 // Fills {title}, {title:N}, {question}, {option:a}..{option:d} and {progress}.
 std::string fillText(std::string_view text, const TextContext& context);

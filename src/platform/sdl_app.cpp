@@ -141,15 +141,15 @@ SdlApp::SdlApp(SdlAppOptions options)
   StartupAssets read = pendingAssets_.get();
   assets_ = std::move(read.assets);
   releaseFreedMemory();  // the reading thread's heap kept the parser's scratch pages
-  drawing_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
-  drawing_->adoptDecoded(std::move(read.firstPictures));
+  painter_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
+  painter_->adoptDecoded(std::move(read.firstPictures));
   auto music = assets::find("music_bg.ogg");
   sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{}, tasks_.get(),
                                             SdlSoundPlayer::Output::OnRequest);
-  ads_ = std::make_unique<HouseAdService>(*tasks_, options.adsSupported, options.interstitialDelayMs);
-  app_ = std::make_unique<App>(assets_.layout, PlatformServices{*ads_, *sound_, static_cast<AppExit&>(*this)}, configuredAdUnitIds());
-  input_ = std::make_unique<InputRules>(*app_, *ads_, static_cast<AppExit&>(*this));
-  app_->start();
+  core_ = std::make_unique<Core>(assets_, CoreServices{*tasks_, *sound_, static_cast<AppExit&>(*this)},
+                                 CoreOptions{options.adsSupported, options.interstitialDelayMs});
+  core_->setOrientation(orientation());
+  core_->start();
 }
 
 SdlApp::~SdlApp() = default;
@@ -175,17 +175,6 @@ Orientation SdlApp::orientation() const {
   return assets_.layout.orientationFor(w, h);
 }
 
-const Scene& SdlApp::scene() {
-  const auto revision = app_->changes().revision;
-  // Turning the window places the same state anew.
-  if (sceneRevision_ != revision || scene_.orientation != orientation()) {
-    scene_ = buildScene(*app_, assets_.texts, orientation());
-    sceneRevision_ = revision;
-    ++scenesBuilt_;
-  }
-  return scene_;
-}
-
 namespace {
 
 Key keyFor(SDL_Keycode code) {
@@ -194,7 +183,8 @@ Key keyFor(SDL_Keycode code) {
       {SDLK_1, Key::Digit1},      {SDLK_2, Key::Digit2},     {SDLK_3, Key::Digit3},     {SDLK_4, Key::Digit4},
       {SDLK_KP_1, Key::Digit1},   {SDLK_KP_2, Key::Digit2},  {SDLK_KP_3, Key::Digit3},  {SDLK_KP_4, Key::Digit4},
       {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}, {SDLK_SPACE, Key::Space},
-      {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Back},
+      {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Back},    {SDLK_TAB, Key::Tab},
+      {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},        {SDLK_DOWN, Key::Down},
   };
   for (const auto& [sdl, key] : kKeys)
     if (sdl == code) return key;
@@ -207,9 +197,6 @@ std::optional<PlatformInput> SdlApp::platformInput(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       return PlatformInput{CloseRequested{}, e.quit.timestamp};
-    case SDL_WINDOWEVENT:
-      if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return std::nullopt;
-      return PlatformInput{WindowResized{}, e.window.timestamp};
     case SDL_MOUSEBUTTONDOWN: {
       const PointF p = view().windowPointToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       const auto source = e.button.which == SDL_TOUCH_MOUSEID ? PointerSource::MouseFromFinger : PointerSource::Mouse;
@@ -222,7 +209,8 @@ std::optional<PlatformInput> SdlApp::platformInput(const SDL_Event& e) {
       return PlatformInput{PointerPress{PointerSource::Finger, true, p.x, p.y}, e.tfinger.timestamp};
     }
     case SDL_KEYDOWN:
-      return PlatformInput{KeyPress{keyFor(e.key.keysym.sym), e.key.repeat != 0}, e.key.timestamp};
+      return PlatformInput{KeyPress{keyFor(e.key.keysym.sym), e.key.repeat != 0, (e.key.keysym.mod & KMOD_SHIFT) != 0},
+                           e.key.timestamp};
     default:
       return std::nullopt;
   }
@@ -230,12 +218,11 @@ std::optional<PlatformInput> SdlApp::platformInput(const SDL_Event& e) {
 
 void SdlApp::handleEvent(const SDL_Event& e) {
   if (exitCode_ || e.type == wakeEvent_) return;  // woken tasks run after this batch of events
-  if (auto input = platformInput(e)) {
-    if (auto intent = intentFor(*input)) input_->handle(*intent, scene());
-  }
+  if (auto input = platformInput(e)) core_->handle(*input);
   switch (e.type) {
     case SDL_WINDOWEVENT:
       dirty_ = true;  // sizes are read again on the next frame
+      core_->setOrientation(orientation());
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       paused_ = true;
@@ -255,14 +242,12 @@ void SdlApp::handleEvent(const SDL_Event& e) {
 
 bool SdlApp::renderIfNeeded() {
   if (paused_ || exitCode_) return false;
-  const auto revision = app_->changes().revision;
-  const auto adRevision = ads_->revision();
-  if (!dirty_ && revision == drawnRevision_ && adRevision == drawnAdRevision_) return false;
+  const auto revision = core_->revision();
+  if (!dirty_ && revision == drawnRevision_) return false;
   dirty_ = false;
   drawnRevision_ = revision;
-  drawnAdRevision_ = adRevision;
   const ViewTransform v = view();
-  drawing_->draw(scene(), v, *ads_);
+  painter_->draw(scene(), v, core_->ads().bannerShown());
   if (options_.keepFrames) {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
@@ -275,7 +260,7 @@ bool SdlApp::renderIfNeeded() {
   if (++frames_ == 1) {
     // What the first frame could do without.
     sound_->beginOutput();
-    drawing_->dropDecoded();
+    painter_->dropDecoded();
     releaseFreedMemory();
   }
   return true;

@@ -2,17 +2,12 @@
 // sound, house ads drawn, and the event loop over the UI thread's task queue.
 #pragma once
 
-#include "ads/house_ad_service.h"
+#include "core/core.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
 #include "platform/stop_signals.h"
 #include "ui/view_transform.h"
-#include "core/app.h"
-#include "core/asset_check.h"
-#include "core/input_rules.h"
-#include "ui/intent.h"
-#include "ui/task_queue.h"
 
 #include <SDL.h>
 
@@ -57,26 +52,25 @@ class SdlApp : private AppExit {
   // redraws if needed; never blocks. False once the app has ended. run() and the browser's
   // per-frame loop both use it.
   bool step();
-  void pump() { step(); }
   void handleEvent(const SDL_Event& event);
   // Draws a frame when something visible changed since the last one.
   bool renderIfNeeded();
 
   std::optional<int> exitCode() const { return exitCode_; }
-  App& app() { return *app_; }
-  HouseAdService& ads() { return *ads_; }
+  Core& core() { return *core_; }
+  App& app() { return core_->app(); }
+  HouseAdService& ads() { return core_->ads(); }
   TaskQueue& tasks() { return *tasks_; }
   SdlSoundPlayer& sound() { return *sound_; }
   const LoadedAssets& assets() const { return assets_; }
   SDL_Window* window() { return window_.get(); }
   SDL_Renderer* renderer() { return renderer_.get(); }
-  SdlRenderer& drawing() { return *drawing_; }
+  SdlRenderer& painter() { return *painter_; }
   // The layout's orientation for the window's shape now; a resize may turn it.
   Orientation orientation() const;
   ViewTransform view() const;
-  // The scene of the frame on show, built once per change: drawing and taps share it.
-  const Scene& scene();
-  std::uint64_t scenesBuilt() const { return scenesBuilt_; }
+  // The scene of the frame on show: drawing and taps share it.
+  const Scene& scene() { return core_->scene(orientation()); }
   std::uint64_t framesDrawn() const { return frames_; }
   bool drawingPaused() const { return paused_; }
   // ARGB pixels of the last frame drawn, when keepFrames is on.
@@ -100,19 +94,14 @@ class SdlApp : private AppExit {
   sdl::Renderer renderer_;
   std::shared_ptr<TaskQueue> tasks_ = std::make_shared<TaskQueue>();
   Uint32 wakeEvent_ = 0;
-  std::unique_ptr<SdlRenderer> drawing_;
+  std::unique_ptr<SdlRenderer> painter_;
   std::unique_ptr<SdlSoundPlayer> sound_;
-  std::unique_ptr<HouseAdService> ads_;
-  std::unique_ptr<App> app_;
-  std::unique_ptr<InputRules> input_;
-  Scene scene_;
-  std::optional<std::uint64_t> sceneRevision_;
-  std::uint64_t scenesBuilt_ = 0;
+  std::unique_ptr<Core> core_;
 
   std::optional<int> exitCode_;
   bool paused_ = false;
   bool dirty_ = true;
-  std::uint64_t drawnRevision_ = ~0ull, drawnAdRevision_ = ~0ull;
+  std::uint64_t drawnRevision_ = ~0ull;
   std::uint64_t frames_ = 0;
   std::vector<std::uint32_t> frame_;
   int frameW_ = 0, frameH_ = 0;

@@ -11,13 +11,12 @@ namespace kuis {
 
 namespace {
 
-// The house ads' own look, apart from the layout: they are not the app's screens.
-constexpr Colour kInk{0x1F, 0x29, 0x33, 255}, kWhite{0xFF, 0xFF, 0xFF, 255}, kGold{0xF2, 0xA9, 0x00, 255};
+// The banner's own look: it lies outside the canvas, below the app's screens.
+constexpr Colour kInk{0x1F, 0x29, 0x33, 255}, kGold{0xF2, 0xA9, 0x00, 255};
 const Style kBannerStyle{.fill = Colour{0xFC, 0xEF, 0xC7, 255}, .border = kGold, .textColour = kInk, .fontSize = 15, .bold = true};
 const Style kTagStyle{.fill = kGold, .textColour = kInk, .fontSize = 14, .bold = true, .radius = 8};
-const Style kCardStyle{.fill = kWhite, .radius = 18};
-const Style kMessageStyle{.textColour = kInk, .fontSize = 20, .bold = true};
-const Style kCloseStyle{.fill = Colour{0x1E, 0x5A, 0xA8, 255}, .textColour = kWhite, .fontSize = 22, .bold = true, .radius = 14};
+// The keyboard focus ring's two bands.
+constexpr Colour kFocusDark{0x10, 0x18, 0x20, 255}, kFocusLight{0xFF, 0xFF, 0xFF, 255};
 
 std::span<const unsigned char> requireAsset(std::string_view name) {
   auto data = assets::find(name);
@@ -188,21 +187,6 @@ std::map<std::string, float> SdlRenderer::sharedSizes(const Scene& scene, const 
   return sizes;
 }
 
-SdlRenderer::TaggedBox SdlRenderer::placeTag(const DrawItem& item, const PixelRect& r, float scale) {
-  const Style& tagStyle = layout_.style(item.tagStyle);
-  const float margin = 8 * scale, padding = 8 * scale;
-  const float h = std::min(r.h - 2 * margin, tagStyle.fontSize * scale * 1.9f);
-  int textW = 0;
-  try {
-    textW = text_->width(item.tag, tagStyle.fontSize * scale, tagStyle.bold);
-  } catch (const std::exception&) {
-    // A font that fails: the tag's text is left out when drawn, its box stays.
-  }
-  const float w = static_cast<float>(textW) + 2 * padding;
-  const PixelRect tag{r.x + r.w - margin - w, r.y + (r.h - h) / 2, w, h};
-  return {tag, {r.x, r.y, tag.x - r.x, r.h}};
-}
-
 void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view, const std::map<std::string, float>& sharedSizes) {
   const ElementLayout& def = *item.def;
   const Style& style = layout_.style(item.style);
@@ -229,15 +213,7 @@ void SdlRenderer::drawItem(const DrawItem& item, const ViewTransform& view, cons
     case ElementKind::Text:
     case ElementKind::Label:
       drawBox(r, style, scale);
-      if (item.tag.empty()) {
-        drawText(item.text, style, r, scale, textPadding(def, style), textSize);
-      } else {
-        const TaggedBox placed = placeTag(item, r, scale);
-        const Style& tagStyle = layout_.style(item.tagStyle);
-        drawText(item.text, style, placed.text, scale, textPadding(def, style), textSize);
-        drawBox(placed.tag, tagStyle, scale);
-        drawText(item.tag, tagStyle, placed.tag, scale, 0);
-      }
+      drawText(item.text, style, r, scale, textPadding(def, style), textSize);
       break;
     case ElementKind::Host:
       break;
@@ -253,37 +229,50 @@ void SdlRenderer::drawBanner(const ViewTransform& view) {
   const float k = view.pixelRatio();
   const PixelRect tag{inner.x + 8 * k, inner.y + (inner.h - 24 * k) / 2, 58 * k, 24 * k};
   drawBox(tag, kTagStyle, k);
-  drawText("Iklan", kTagStyle, tag, k, 2);
+  drawText(layout_.textNamed("banner_tag"), kTagStyle, tag, k, 2);
   const PixelRect message{tag.x + tag.w + 8 * k, inner.y, inner.w - tag.w - 24 * k, inner.h};
-  drawText("Kuis: asah otak setiap hari!", kBannerStyle, message, k, 4);
+  drawText(layout_.textNamed("banner_message"), kBannerStyle, message, k, 4);
 }
 
-void SdlRenderer::drawInterstitial(const ViewTransform& view, Orientation orientation) {
-  const InterstitialLayout& at = interstitialLayout(orientation);
-  fillRounded(view.windowPixels(), 0, Colour{0x1F, 0x29, 0x33, 235});
-  const float s = view.scale();
-  auto px = [&](const Rect& r) { return view.canvasToPixels(r.x, r.y, r.w, r.h); };
-  drawBox(px(at.card), kCardStyle, s);
-  drawBox(px(at.tag), kTagStyle, s);
-  drawText("IKLAN", kTagStyle, px(at.tag), s, 2);
-  drawPicture("house_ad", px(at.picture));
-  drawText("Suka kuis ini? Ajak teman bermain dan adu nilai tertinggi!", kMessageStyle, px(at.message), s,
-           4);
-  drawBox(px(at.close), kCloseStyle, s);
-  drawText("Tutup", kCloseStyle, px(at.close), s, 4);
+void SdlRenderer::drawFocusRing(const PixelRect& box, float radius, float pixelRatio) {
+  // A light band then a dark one: whatever the control's colour and the ground around it,
+  // the dark band meets light on both sides.
+  const float light = std::max(2.f, 2 * pixelRatio), dark = std::max(2.f, 3 * pixelRatio);
+  auto grow = [](const PixelRect& r, float by) { return PixelRect{r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; };
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  const PixelRect outer = grow(box, light + dark), inner = grow(box, light);
+  ringBetween(outer, inner, radius + light + dark, kFocusDark);
+  ringBetween(inner, box, radius + light, kFocusLight);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, const HouseAdService& ads) {
+void SdlRenderer::ringBetween(const PixelRect& outer, const PixelRect& inner, float radius, Colour colour) {
+  // The band as four strips, so what lies inside stays as drawn.
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+  const float top = inner.y - outer.y, side = inner.x - outer.x;
+  const SDL_FRect strips[] = {
+      {outer.x + radius / 2, outer.y, outer.w - radius, top},
+      {outer.x + radius / 2, inner.y + inner.h, outer.w - radius, outer.y + outer.h - inner.y - inner.h},
+      {outer.x, outer.y + radius / 2, side, outer.h - radius},
+      {inner.x + inner.w, outer.y + radius / 2, outer.x + outer.w - inner.x - inner.w, outer.h - radius},
+  };
+  SDL_RenderFillRectsF(renderer_, strips, 4);
+}
+
+void SdlRenderer::draw(const Scene& scene, const ViewTransform& view, bool bannerShown) {
   text_->beginFrame();
   scaled_.beginFrame();
   const Colour bg = layout_.background;
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
   // The banner goes first: it lies outside the canvas, and only a modal's dimming reaches it.
-  if (ads.bannerShown()) drawBanner(view);
+  if (bannerShown) drawBanner(view);
   const auto sizes = sharedSizes(scene, view);
   for (const auto& item : scene.items) drawItem(item, view, sizes);
-  if (ads.interstitialShowing()) drawInterstitial(view, scene.orientation);
+  if (scene.focusRingShown && scene.focus) {
+    const DrawItem& focused = scene.items[*scene.focus];
+    drawFocusRing(itemPixels(focused, view), layout_.style(focused.style).radius * view.scale(), view.pixelRatio());
+  }
   scaled_.endFrame();
   text_->endFrame();
 }

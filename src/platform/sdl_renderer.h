@@ -1,7 +1,6 @@
-// Draws a scene, the banner and the interstitial with an SDL renderer.
+// Draws a scene, the banner and the keyboard focus ring with an SDL renderer.
 #pragma once
 
-#include "ads/house_ad_service.h"
 #include "media/png_picture.h"
 #include "platform/frame_cache.h"
 #include "platform/sdl_handles.h"
@@ -24,14 +23,9 @@ class SdlRenderer {
   ~SdlRenderer();
 
   // Draws a frame; the caller presents it.
-  void draw(const Scene& scene, const ViewTransform& view, const HouseAdService& ads);
+  void draw(const Scene& scene, const ViewTransform& view, bool bannerShown);
   // The pixel size of each shared-size style on show: the largest at which all its texts fit.
   std::map<std::string, float> sharedSizes(const Scene& scene, const ViewTransform& view);
-  // Where an item's tag and its text go inside its box, in pixels.
-  struct TaggedBox {
-    PixelRect tag, text;
-  };
-  TaggedBox placeTag(const DrawItem& item, const PixelRect& box, float scale);
   TextRenderer& text() { return *text_; }
   // The size of the picture of that name, from its header; nothing when there is none.
   std::optional<PictureSize> pictureSize(const std::string& name);
@@ -47,7 +41,8 @@ class SdlRenderer {
                 float pixelSize = 0);
   void drawPicture(const std::string& name, const PixelRect& r);
   void drawBanner(const ViewTransform& view);
-  void drawInterstitial(const ViewTransform& view, Orientation orientation);
+  void drawFocusRing(const PixelRect& box, float radius, float pixelRatio);
+  void ringBetween(const PixelRect& outer, const PixelRect& inner, float radius, Colour colour);
   void fillRounded(const PixelRect& r, float radius, Colour colour);
 
   SDL_Renderer* renderer_;

@@ -9,6 +9,9 @@
 
 namespace kuis {
 
+// The verdict on the question on show: none until it is answered.
+enum class Verdict { None, Right, Wrong };
+
 class ChapterQuiz {
  public:
   // Question screen q is screen q, from kFirstQuestion to kQuestionsPerSet; then the result.
@@ -26,7 +29,7 @@ class ChapterQuiz {
   ScreenSequence& sequence() { return sequence_; }
   const QuestionSet& questionSet() const { return set_; }
   int points() const { return points_; }                     // poin
-  const std::string& verdict() const { return verdict_; }    // hasil: "Benar", "Salah" or empty
+  Verdict verdict() const { return verdict_; }                // hasil
   int score() const { return score_; }                       // nilai: ten per point
 
   const InterstitialSlot& interstitialSlot() const { return interstitial_; }
@@ -43,8 +46,10 @@ class ChapterQuiz {
   const QuestionSet& set_;
   AdPlacement& ads_;
   InterstitialSlot interstitial_;
+  // The verdict's words, the layout's texts "right" and "wrong".
+  std::string rightText_, wrongText_;
   int points_ = 0;
-  std::string verdict_;
+  Verdict verdict_ = Verdict::None;
   int score_ = 0;
 };
 

@@ -10,8 +10,12 @@ struct KeyMeaning {
   OptionLetter option = OptionLetter::A;
 };
 
-// Letters and digits choose an option; Enter and Space confirm; Escape and a phone's back key go back.
+// Letters and digits choose an option; Enter and Space confirm; Escape and a phone's back key go
+// back; Tab and the arrows move the focus (Shift+Tab back).
 constexpr KeyMeaning kKeyMeanings[] = {
+    {Key::Tab, IntentKind::FocusNext},                   {Key::Right, IntentKind::FocusNext},
+    {Key::Down, IntentKind::FocusNext},                  {Key::Left, IntentKind::FocusPrevious},
+    {Key::Up, IntentKind::FocusPrevious},
     {Key::A, IntentKind::Option, OptionLetter::A},      {Key::B, IntentKind::Option, OptionLetter::B},
     {Key::C, IntentKind::Option, OptionLetter::C},      {Key::D, IntentKind::Option, OptionLetter::D},
     {Key::Digit1, IntentKind::Option, OptionLetter::A}, {Key::Digit2, IntentKind::Option, OptionLetter::B},
@@ -30,12 +34,16 @@ struct Translate {
   }
   std::optional<Intent> operator()(const KeyPress& k) const {
     if (k.repeat) return std::nullopt;
+    if (k.key == Key::Tab && k.shift) return Intent{.kind = IntentKind::FocusPrevious, .timeMs = timeMs};
     for (const auto& m : kKeyMeanings)
       if (m.key == k.key) return Intent{.kind = m.kind, .option = m.option, .timeMs = timeMs};
     return std::nullopt;
   }
-  std::optional<Intent> operator()(const WindowResized&) const {
-    return Intent{.kind = IntentKind::Resize, .timeMs = timeMs};
+  std::optional<Intent> operator()(const ItemPressed& p) const {
+    return Intent{.kind = IntentKind::PressItem, .timeMs = timeMs, .item = p.item, .revision = p.revision};
+  }
+  std::optional<Intent> operator()(const ItemFocused& f) const {
+    return Intent{.kind = IntentKind::FocusItem, .timeMs = timeMs, .item = f.item, .revision = f.revision};
   }
   std::optional<Intent> operator()(const CloseRequested&) const {
     return Intent{.kind = IntentKind::Quit, .timeMs = timeMs};

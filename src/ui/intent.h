@@ -5,6 +5,7 @@
 
 #include "ui/option_letter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -23,29 +24,45 @@ struct PointerPress {
 };
 
 // The keys the app answers; every other key is Other.
-enum class Key { Other, A, B, C, D, Digit1, Digit2, Digit3, Digit4, Enter, Space, Escape, Back };
+enum class Key {
+  Other, A, B, C, D, Digit1, Digit2, Digit3, Digit4, Enter, Space, Escape, Back, Tab, Left, Right, Up, Down
+};
 
 struct KeyPress {
   Key key = Key::Other;
   bool repeat = false;  // the key held down, not pressed again
+  bool shift = false;
 };
 
-struct WindowResized {};
+// An item of the scene on show pressed or focused from outside the canvas (the browser's
+// accessible copy of the scene); `revision` is the scene's, so a stale one is ignored.
+struct ItemPressed {
+  std::size_t item = 0;
+  std::uint64_t revision = 0;
+};
+struct ItemFocused {
+  std::size_t item = 0;
+  std::uint64_t revision = 0;
+};
+
 struct CloseRequested {};  // the window's close button, or the system asking the app to end
 
 struct PlatformInput {
-  using Input = std::variant<PointerPress, KeyPress, WindowResized, CloseRequested>;
+  using Input = std::variant<PointerPress, KeyPress, ItemPressed, ItemFocused, CloseRequested>;
   Input what;
   std::uint32_t timeMs = 0;  // the platform's clock, in milliseconds
 };
 
 enum class IntentKind {
-  Tap,      // at a canvas point
-  Option,   // choose an option by its letter
-  Confirm,  // press the screen's next, retry or start button; close the interstitial
-  Back,     // go back: to the menu, to the quit dialog, out of it; close the interstitial
-  Resize,   // the window changed size
-  Quit,     // end the app
+  Tap,            // at a canvas point
+  Option,         // choose an option by its letter
+  Confirm,        // press the focused control, or the screen's next, retry or start button
+  Back,           // go back: to the menu, to the quit dialog, out of it; close the interstitial
+  FocusNext,      // move the keyboard focus on, in reading order
+  FocusPrevious,  // and back
+  PressItem,      // press an item of the scene
+  FocusItem,      // put the focus on an item of the scene
+  Quit,           // end the app
 };
 
 struct Intent {
@@ -53,6 +70,8 @@ struct Intent {
   float x = 0, y = 0;          // for Tap
   OptionLetter option{};       // for Option
   std::uint32_t timeMs = 0;    // when the platform saw it
+  std::size_t item = 0;        // for PressItem and FocusItem
+  std::uint64_t revision = 0;  // the scene's that item belongs to
   bool operator==(const Intent&) const = default;
 };
 

@@ -89,7 +89,7 @@ class LayoutReader {
     if (merged.contains("name") && merged["name"].is_string()) at += ", element '" + merged["name"].get<std::string>() + "'";
     r_.onlyKeys(merged,
                 {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "landscape", "blocks_input", "bleed",
-                 "outcome_of"},
+                 "outcome_of", "label", "keys", "focus", "announce"},
                 at);
 
     ElementLayout e;
@@ -110,6 +110,20 @@ class LayoutReader {
       e.outcomeOf = letter[0];
     }
     if (merged.contains("text")) e.text = r_.text(merged["text"], at, "text");
+    if (merged.contains("label")) e.label = r_.text(merged["label"], at, "label");
+    if (merged.contains("announce")) e.announce = r_.text(merged["announce"], at, "announce");
+    if (merged.contains("focus")) e.focusFirst = r_.flag(merged["focus"], at, "focus");
+    if (merged.contains("keys")) {
+      if (!merged["keys"].is_array()) r_.fail(at, "field 'keys' must be a list");
+      for (const auto& k : merged["keys"]) {
+        auto key = r_.text(k, at, "keys");
+        if (key != "confirm" && key != "back" && !(key.size() == 1 && key[0] >= 'a' && key[0] <= 'd'))
+          r_.fail(at, "unknown key '" + key + "' (a, b, c, d, confirm or back)");
+        e.keys.push_back(std::move(key));
+      }
+    }
+    if ((!e.keys.empty() || e.focusFirst) && e.kind != ElementKind::Control)
+      r_.fail(at, "only a control takes keys and the focus");
     if (merged.contains("image")) e.image = r_.text(merged["image"], at, "image");
     if (merged.contains("style")) {
       e.style = r_.text(merged["style"], at, "style");
@@ -385,6 +399,12 @@ const SequenceLayout& Layout::sequence(std::string_view name) const {
   return it->second;
 }
 
+const std::string& Layout::textNamed(std::string_view name) const {
+  auto it = texts.find(name);
+  if (it == texts.end()) throw AssetError(fileName + ": texts: no text '" + std::string(name) + "'");
+  return it->second;
+}
+
 const Style& Layout::style(std::string_view name) const {
   static const Style plain;
   auto it = styles.find(name);
@@ -394,7 +414,7 @@ const Style& Layout::style(std::string_view name) const {
 Layout parseLayout(std::string_view jsonText, std::string fileName) {
   Reader r(fileName);
   const json doc = r.parse(jsonText);
-  r.onlyKeys(doc, {"canvas", "styles", "outcome", "prototypes", "root", "sequences"}, "");
+  r.onlyKeys(doc, {"canvas", "styles", "outcome", "texts", "prototypes", "root", "sequences"}, "");
 
   Layout layout;
   layout.fileName = fileName;
@@ -421,14 +441,17 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
   }
   if (doc.contains("outcome")) {
     const auto& o = doc["outcome"];
-    r.onlyKeys(o, {"right_style", "wrong_style", "key_tag", "key_tag_style"}, "outcome");
+    r.onlyKeys(o, {"right_style", "wrong_style"}, "outcome");
     auto style = [&](std::string_view field) {
       auto name = r.text(r.member(o, field, "outcome"), "outcome", field);
       if (!layout.styles.contains(name)) r.fail("outcome", "unknown style '" + name + "'");
       return name;
     };
-    layout.outcome = {style("right_style"), style("wrong_style"), style("key_tag_style"),
-                      r.text(r.member(o, "key_tag", "outcome"), "outcome", "key_tag")};
+    layout.outcome = {style("right_style"), style("wrong_style")};
+  }
+  if (doc.contains("texts")) {
+    if (!doc["texts"].is_object()) r.fail("", "field 'texts' must map names to texts");
+    for (const auto& [name, tj] : doc["texts"].items()) layout.texts[name] = r.text(tj, "texts", name);
   }
   json prototypes = doc.value("prototypes", json::object());
   if (!prototypes.is_object()) r.fail("", "field 'prototypes' must be an object");

@@ -65,9 +65,19 @@ struct ElementLayout {
   std::string hosts;  // for a host: the sequence shown in its place
   // Each side that lies on the canvas edge reaches on to the window edge (bars, dimming).
   bool bleed = false;
-  // The box that shows, once its question is answered, whether option outcomeOf ('a'..'d') was
-  // the right one; 0 for any other element.
+  // The box that shows, once its question is answered, the option outcomeOf ('a'..'d'); when it
+  // is the one chosen, it takes the look of the verdict. 0 for any other element.
   char outcomeOf = 0;
+  // What a screen reader says for it, with {placeholders}; empty: its text, if it has one.
+  std::string label;
+  // The keys that press this control: "a".."d" (the letter or its digit), "confirm" (Enter or
+  // Space with no focus ring on show), "back" (Escape, a phone's Back).
+  std::vector<std::string> keys;
+  // Where the keyboard focus goes when this control's screen or dialog comes on show.
+  bool focusFirst = false;
+  // Said once to a screen reader when this text changes from the layout's text, with {text} for
+  // the new text and {NAME} for the text of element NAME on the same screen.
+  std::string announce;
   Rect rect;
   Rect landscapeRect;          // the same as rect when the layout has no landscape canvas
   std::string landscapeStyle;  // the same as style unless the landscape placement names one
@@ -87,11 +97,9 @@ struct SequenceLayout {
   std::vector<ScreenLayout> screens;
 };
 
-// How answered options look: the chosen one right or wrong, and after a wrong answer the
-// keyed one in the right look with a tag saying so, so colour is not the only sign.
+// How the chosen option looks once answered: as the verdict said, right or wrong.
 struct OutcomeLook {
-  std::string rightStyle, wrongStyle, keyTagStyle;
-  std::string keyTag;
+  std::string rightStyle, wrongStyle;
 };
 
 struct CanvasSize {
@@ -108,7 +116,11 @@ struct Layout {
   std::map<std::string, SequenceLayout, std::less<>> sequences;
   ScreenLayout root;  // what is drawn first, hosting the top-level sequences
   OutcomeLook outcome;
+  // The app's own words that are not an element's text ("right", "wrong", "progress"...).
+  std::map<std::string, std::string, std::less<>> texts;
 
+  // Throws AssetError naming the file when the layout has no such text.
+  const std::string& textNamed(std::string_view name) const;
   // Throws AssetError naming the file and sequence when it is absent.
   const SequenceLayout& sequence(std::string_view name) const;
   const Style& style(std::string_view name) const;

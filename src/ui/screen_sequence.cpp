@@ -110,9 +110,15 @@ void ScreenSequence::subscribe(std::string_view control, std::string_view handle
 
 bool ScreenSequence::tap(std::string_view control) {
   Element* e = find(shown_, control);
-  if (!e || e->kind() != ElementKind::Control || !e->visible()) return false;
+  return e && press(*e);
+}
+
+bool ScreenSequence::press(Element& e) {
+  if (e.kind() != ElementKind::Control || !e.visible() || shown_ == 0) return false;
+  const auto& onShow = screen(shown_).drawOrder;
+  if (std::find(onShow.begin(), onShow.end(), &e) == onShow.end()) return false;
   // A snapshot, so handlers may subscribe, reset or destroy while we go through it.
-  const auto subscribers = e->subscribers_;
+  const auto subscribers = e.subscribers_;
   std::weak_ptr<char> alive = alive_;
   for (const auto& s : subscribers) {
     if (alive.expired()) break;

@@ -87,6 +87,8 @@ class ScreenSequence {
   // A tap on a control of the shown screen; false when there is none or it is hidden.
   // Handlers may move this sequence, reset the control or destroy this sequence.
   bool tap(std::string_view control);
+  // The same for an element of this sequence's, as a scene item holds it.
+  bool press(Element& control);
 
   // Throws AssetError when `screen` lacks an element `name` of `kind`.
   void require(int screen, std::string_view name, ElementKind kind) const;

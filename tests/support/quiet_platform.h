@@ -2,42 +2,12 @@
 // sound or the exit: benchmarks and fuzzing.
 #pragma once
 
-#include "ads/ad_service.h"
-#include "music/sound_player.h"
-#include "navigation/app_exit.h"
-
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string_view>
+#include "core/null_platform.h"
 
 namespace kuis::testing {
 
-class QuietAds : public AdService {
- public:
-  void setAdUnitId(std::string_view) override {}
-  void requestBanner(BannerSize, BannerAnchor) override {}
-  bool isDeviceSupported() override { return true; }
-  void subscribeInterstitialReceived(std::weak_ptr<AdListener>) override {}
-  void loadInterstitial() override {}
-  void showInterstitial() override {}
-};
-
-// Hands out a new handle per start, so the toggle's stop has something to stop.
-class QuietSound : public SoundPlayer {
- public:
-  std::optional<PlaybackHandle> start(const TrackInstance&, int, int, const PlaybackSettings&) override {
-    return PlaybackHandle{++lastId_};
-  }
-  void stop(PlaybackHandle) override {}
-
- private:
-  std::uint64_t lastId_ = 0;
-};
-
-class QuietExit : public AppExit {
- public:
-  void exitApp(int) override {}
-};
+using QuietAds = NullAds;
+using QuietSound = NullSound;
+using QuietExit = NullExit;
 
 }  // namespace kuis::testing

@@ -1,0 +1,67 @@
+#include "core/core.h"
+
+namespace kuis {
+
+namespace {
+
+// What the scene says that the last one did not, if anything.
+std::string newAnnouncement(const Scene& scene, const std::string& last) {
+  for (const auto& item : scene.items)
+    if (auto words = announcementOf(item); !words.empty()) return words == last ? std::string() : words;
+  return "";
+}
+
+}  // namespace
+
+Core::Core(const LoadedAssets& assets, CoreServices services, CoreOptions options, AdUnitIds ids)
+    : assets_(assets),
+      exit_(services.exit),
+      ads_(services.tasks, options.adsSupported, options.interstitialDelayMs, &assets.layout, &changes_),
+      app_(assets.layout, PlatformServices{ads_, services.sound, services.exit}, std::move(ids), changes_) {
+  app_.placeSequence("interstitial", *ads_.card());
+}
+
+void Core::start() { app_.start(); }
+
+const Scene& Core::scene(Orientation orientation) {
+  if (sceneRevision_ == changes_.revision && scene_.orientation == orientation) return scene_;
+  Scene next = buildScene(app_, assets_.texts, orientation);
+  rules_.placeFocus(next);
+  // Said once, when it first shows: a turn of the window or a focus move says nothing again.
+  std::string said = newAnnouncement(next, lastAnnounced_);
+  if (!said.empty()) lastAnnounced_ = said;
+  else if (newAnnouncement(next, "").empty()) lastAnnounced_.clear();
+  next.announcement = std::move(said);
+  scene_ = std::move(next);
+  sceneRevision_ = changes_.revision;
+  ++scenesBuilt_;
+  return scene_;
+}
+
+void Core::handle(const PlatformInput& input) {
+  const auto intent = intentFor(input);
+  if (!intent) return;
+  if (intent->kind == IntentKind::Quit) {
+    exit_.exitApp(0);
+    return;
+  }
+  const Scene& shown = scene();
+  const bool fromScene = intent->kind == IntentKind::PressItem || intent->kind == IntentKind::FocusItem;
+  if (fromScene && (intent->revision != revision() || intent->item >= shown.items.size())) return;  // a stale copy
+  const int modalBefore = shown.topLayer;
+  const std::optional<Rect> panel = modalPanel(shown);
+  switch (rules_.handle(*intent, shown)) {
+    case InputRules::Outcome::Nothing:
+      return;
+    case InputRules::Outcome::FocusMoved:
+      changes_.bump();
+      return;
+    case InputRules::Outcome::Pressed:
+      break;
+  }
+  // Handlers may have dropped what the scene's items point at: never test against it again.
+  changes_.bump();
+  if (panel && scene().topLayer < modalBefore) rules_.modalClosed(*intent, *panel);
+}
+
+}  // namespace kuis

@@ -1,0 +1,69 @@
+// The app as the front end meets it, with no platform in it: the features, the house
+// ads' state, the input rules and the scene on show, behind one change counter.
+// A front end forwards its input to handle(), draws scene() whenever revision()
+// has moved, and runs the task queue it passed in.
+#pragma once
+
+#include "ads/house_ad_service.h"
+#include "core/app.h"
+#include "core/asset_check.h"
+#include "core/input_rules.h"
+#include "core/scene.h"
+#include "ui/intent.h"
+#include "ui/task_queue.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace kuis {
+
+struct CoreServices {
+  TaskQueue& tasks;
+  SoundPlayer& sound;
+  AppExit& exit;
+};
+
+struct CoreOptions {
+  bool adsSupported = true;
+  int interstitialDelayMs = HouseAdService::kInterstitialDelayMs;
+};
+
+class Core {
+ public:
+  // Throws AssetError when the layout lacks what the app needs. Shows nothing until start().
+  Core(const LoadedAssets& assets, CoreServices services, CoreOptions options = {}, AdUnitIds ids = configuredAdUnitIds());
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+
+  void start();
+
+  void handle(const PlatformInput& input);
+  // The placement taps are found in from now on (the window turned).
+  void setOrientation(Orientation orientation) { orientation_ = orientation; }
+
+  // The scene on show, built again only when something changed or the window turned.
+  const Scene& scene(Orientation orientation);
+  const Scene& scene() { return scene(orientation_); }
+  // Moves whenever anything on show changes: the screens, the ads, the focus.
+  std::uint64_t revision() const { return changes_.revision; }
+  std::uint64_t scenesBuilt() const { return scenesBuilt_; }
+
+  App& app() { return app_; }
+  HouseAdService& ads() { return ads_; }
+  const LoadedAssets& assets() const { return assets_; }
+
+ private:
+  const LoadedAssets& assets_;
+  AppExit& exit_;
+  ChangeTracker changes_;
+  HouseAdService ads_;
+  App app_;
+  InputRules rules_;
+  Orientation orientation_ = Orientation::Portrait;
+  Scene scene_;
+  std::optional<std::uint64_t> sceneRevision_;
+  std::uint64_t scenesBuilt_ = 0;
+  std::string lastAnnounced_;
+};
+
+}  // namespace kuis
