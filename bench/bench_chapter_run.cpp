@@ -75,10 +75,10 @@ void click(kuis::SdlApp& app, std::string_view sequence, std::string_view name) 
 // Keeps the app pumping for a while, as a player would take time to read.
 void dwell(kuis::SdlApp& app, int ms) {
   for (int waited = 0; waited < ms; waited += 10) {
-    app.pump();
+    app.step();
     SDL_Delay(10);
   }
-  app.pump();
+  app.step();
 }
 
 // Resident memory at each milestone, on stderr: where the chapter's memory goes.
@@ -116,7 +116,7 @@ bool playChapter(kuis::SdlApp& app, int chapter, int dwellMs, bool& interstitial
 int runChapters(bool all) {
   milestone("main() entered");
   kuis::SdlApp app;
-  app.pump();
+  app.step();
   describe(app);
   milestone("first frame");
   dwell(app, 200);
@@ -156,7 +156,7 @@ int runChapters(bool all) {
 
 int runIdle(bool musicOff) {
   kuis::SdlApp app;
-  app.pump();
+  app.step();
   describe(app);
   click(app, "main", "masuk_btn");
   click(app, "main", "chapter1_btn");

@@ -65,7 +65,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = Clock::now();
     auto app = std::make_unique<kuis::SdlApp>();
-    app->pump();
+    app->step();
     state.SetIterationTime(secondsSince(t0));
     if (app->framesDrawn() != 1) {
       state.SkipWithError("the first pump did not present exactly one frame");
@@ -85,7 +85,7 @@ void BM_Shutdown(benchmark::State& state) {
   useBenchDrivers();
   for (auto _ : state) {
     auto app = std::make_unique<kuis::SdlApp>();
-    app->pump();
+    app->step();
     const auto t0 = Clock::now();
     app.reset();
     state.SetIterationTime(secondsSince(t0));
@@ -223,7 +223,7 @@ void BM_TitleFrame(benchmark::State& state) {
   useBenchDrivers();
   const bool cold = state.range(0) != 0;
   auto app = std::make_unique<kuis::SdlApp>();
-  app->pump();
+  app->step();
   const kuis::Scene scene = app->scene();
   const kuis::ViewTransform view = app->view();
   std::unique_ptr<kuis::SdlRenderer> drawing;
@@ -247,7 +247,7 @@ BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->ArgName("cold")->UseManualTime()->Unit
 void BM_Present(benchmark::State& state) {
   useBenchDrivers();
   auto app = std::make_unique<kuis::SdlApp>();
-  app->pump();
+  app->step();
   for (auto _ : state) SDL_RenderPresent(app->renderer());
   state.SetLabel(describe(*app));
 }

@@ -50,12 +50,12 @@ std::string describe(kuis::SdlApp& app) {
 std::unique_ptr<kuis::SdlApp> openChapter() {
   useBenchDrivers();
   auto app = std::make_unique<kuis::SdlApp>();
-  app->pump();
+  app->step();
   click(*app, "main", "masuk_btn");
   click(*app, "main", "chapter1_btn");
   for (int i = 0; i < 60; ++i) {  // long enough for the music decode to finish
     SDL_Delay(5);
-    app->pump();
+    app->step();
   }
   return app;
 }
@@ -73,11 +73,11 @@ void runTaps(benchmark::State& state, Timed timed) {
   std::uint64_t frames = 0, taps = 0;
   auto timedTap = [&](std::string_view control) {
     const kuis::PointF at = centreOf(*app, "quiz", control);
-    if (coldText) app->drawing().text().clear();  // as on a question seen for the first time
+    if (coldText) app->painter().text().clear();  // as on a question seen for the first time
     const std::uint64_t before = app->framesDrawn();
     const auto t0 = Clock::now();
     pushClick(*app, at);
-    app->pump();
+    app->step();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     frames += app->framesDrawn() - before;
     ++taps;
@@ -121,7 +121,7 @@ BENCHMARK(BM_TapNextToFrame)->Arg(0)->Arg(1)->ArgName("cold_text")->UseManualTim
 void BM_IdlePump(benchmark::State& state) {
   auto app = openChapter();
   const std::uint64_t before = app->framesDrawn();
-  for (auto _ : state) app->pump();
+  for (auto _ : state) app->step();
   if (app->framesDrawn() != before) state.SkipWithError("an idle pump drew a frame");
   state.SetLabel(describe(*app));
 }

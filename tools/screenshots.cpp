@@ -17,7 +17,7 @@ namespace {
 using kuis::SdlApp;
 
 void save(SdlApp& app, const std::filesystem::path& file) {
-  app.pump();
+  app.step();
   // The frame is ARGB8888 words; the PNG writer takes RGBA bytes.
   const int w = app.frameWidth(), h = app.frameHeight();
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
@@ -29,9 +29,11 @@ void save(SdlApp& app, const std::filesystem::path& file) {
     std::cout << file.string() << "\n";
 }
 
-void tap(SdlApp& app, std::string_view sequence, std::string_view control) {
-  app.app().tap(sequence, control);
-  app.pump();
+// Presses the control as a tap on it would, through the app's own input rules.
+void tap(SdlApp& app, std::string_view, std::string_view control) {
+  if (auto item = kuis::itemNamed(app.scene(), control))
+    app.core().handle({kuis::ItemPressed{*item, app.core().revision()}, SDL_GetTicks()});
+  app.step();
 }
 
 // Every kind of screen at one window size, named with `prefix`.
@@ -59,7 +61,7 @@ void shoot(kuis::SdlAppOptions options, const std::filesystem::path& out, const 
   // The interstitial arrives on a timer; wait for it.
   for (int i = 0; i < 500 && !app.ads().interstitialShowing(); ++i) {
     SDL_Delay(10);
-    app.pump();
+    app.step();
   }
   save(app, file("08-interstitial.png"));
 }

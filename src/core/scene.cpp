@@ -196,6 +196,12 @@ const DrawItem* hitTest(const Scene& scene, float x, float y) {
   return nullptr;
 }
 
+std::optional<std::size_t> itemNamed(const Scene& scene, std::string_view name) {
+  for (std::size_t i = scene.items.size(); i-- > 0;)
+    if (scene.items[i].def->name == name) return i;
+  return std::nullopt;
+}
+
 std::optional<Rect> modalPanel(const Scene& scene) {
   if (scene.topLayer == 0) return std::nullopt;
   std::optional<Rect> box;

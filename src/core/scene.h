@@ -60,6 +60,9 @@ Scene buildScene(App& app, const QuestionTexts& texts, Orientation orientation =
 // input (a dialog's backdrop) hides everything under it.
 const DrawItem* hitTest(const Scene& scene, float x, float y);
 
+// The item on show of the element of that name, topmost first; nothing when none shows.
+std::optional<std::size_t> itemNamed(const Scene& scene, std::string_view name);
+
 // The box of the modal on top, its backdrop left out; nothing when no modal shows.
 std::optional<Rect> modalPanel(const Scene& scene);
 

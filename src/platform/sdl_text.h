@@ -104,6 +104,7 @@ class TextRenderer {
   }
   // The width of one line of text, in pixels.
   int width(const std::string& text, float pixelSize, bool bold) { return fitter_.width(text, pixelSize, bold); }
+  TextFitter& fitter() { return fitter_; }
 
   // Brackets one drawn frame: the cache keeps the texts of this screen and the one
   // before it (see FrameCache), at least kMinCacheBytes.

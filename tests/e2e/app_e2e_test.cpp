@@ -101,13 +101,13 @@ TEST_F(E2E, InterstitialFollowsTheResultOnASupportedDeviceAndInputWorksAfterIt) 
     EXPECT_FALSE(waitForInterstitial(*app, 1500)) << "the score is on screen long enough to read";
     ASSERT_TRUE(waitForInterstitial(*app, 2500));
     // It covers the window: a tap on the menu control does not get through.
-    const Rect card = interstitialLayout(app->orientation()).card;
+    const Rect card = cardOf(*app);
     EXPECT_GT(countColour(*app, {card.x + 4, card.y + 40, 40, 20}, Colour{0xFF, 0xFF, 0xFF, 255}, 4), 300);
     clickControl(*app, "main", "menu_btn");
     EXPECT_TRUE(app->ads().interstitialShowing());
     ASSERT_NE(app->app().quiz(), nullptr);
     EXPECT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
-    const Rect close = interstitialLayout(app->orientation()).close;
+    const Rect close = rectOf(*app, "interstitial", HouseAdService::kCloseControl);
     // A double tap on "Tutup": the second tap lands where "Ulangi" lies, and must not restart the chapter.
     const PointF closeAt = canvasToWindow(*app, close.x + close.w / 2, close.y + close.h / 2);
     click(*app, closeAt);
@@ -177,7 +177,7 @@ TEST_F(E2E, ResizingKeepsTapsOnTarget) {
   for (auto [w, h] : {std::pair{320, 747}, {768, 1024}, {1024, 768}, {800, 360}, {450, 800}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     SDL_SetWindowSize(app->window(), w, h);
-    app->pump();
+    app->step();
     ASSERT_EQ(app->frameWidth(), w);
     const int before = app->app().music().sequence().shownScreen();
     clickControl(*app, "music", before == MusicToggle::kPlaying ? "stopButton" : "startButton");
@@ -191,10 +191,10 @@ TEST_F(E2E, ATapAndTheFrameAfterItShareOneScene) {
   for (const char* control : {"b", "selanjutnya_btn", "c1", "menu_btn"}) {
     SCOPED_TRACE(control);
     const PointF at = centreOf(*app, control == std::string("menu_btn") ? "main" : "quiz", control);
-    const auto scenes = app->scenesBuilt(), frames = app->framesDrawn();
+    const auto scenes = app->core().scenesBuilt(), frames = app->framesDrawn();
     click(*app, at);
     EXPECT_EQ(app->framesDrawn(), frames + 1);
-    EXPECT_EQ(app->scenesBuilt(), scenes + 1) << "found the tap in the frame on show, built the next one once";
+    EXPECT_EQ(app->core().scenesBuilt(), scenes + 1) << "found the tap in the frame on show, built the next one once";
   }
 }
 
@@ -204,19 +204,19 @@ TEST_F(E2E, DrawsOnlyWhenSomethingChangedAndNotInTheBackground) {
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   SDL_PushEvent(&motion);
-  app->pump();
+  app->step();
   EXPECT_EQ(app->framesDrawn(), frames) << "nothing visible changed";
 
   SDL_Event bg{};
   bg.type = SDL_APP_WILLENTERBACKGROUND;
   SDL_PushEvent(&bg);
-  app->pump();
+  app->step();
   clickControl(*app, "main", "masuk_btn");
   EXPECT_EQ(app->app().main().sequence().shownScreen(), 2);
   EXPECT_EQ(app->framesDrawn(), frames) << "no drawing in the background";
   bg.type = SDL_APP_DIDENTERFOREGROUND;
   SDL_PushEvent(&bg);
-  app->pump();
+  app->step();
   EXPECT_EQ(app->framesDrawn(), frames + 1);
 }
 

@@ -7,20 +7,19 @@ namespace {
 
 const Colour kRightFill{0xDD, 0xF3, 0xE4, 255};
 const Colour kWrongFill{0xFB, 0xE3, 0xE1, 255};
-const Colour kTagFill{0x1B, 0x7F, 0x3B, 255};
 
 Rect inset(const Rect& r, float by) { return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by}; }
 
-TEST_F(E2E, TheAnswerShowsTheKeyedOptionAndTheWrongChoice) {
+// The chosen option shows the verdict; the keyed one is never given away.
+TEST_F(E2E, TheAnswerShowsOnlyTheChoiceInTheVerdictsLook) {
   enum Look { Plain, Right, Wrong };
   // Question 1 of chapter 1 is keyed a.
   struct Case {
     std::string tap;
     Look looks[4];
-    bool keyTagged;
   } cases[] = {
-      {"a", {Right, Plain, Plain, Plain}, false},
-      {"c", {Right, Plain, Wrong, Plain}, true},
+      {"a", {Right, Plain, Plain, Plain}},
+      {"c", {Plain, Plain, Wrong, Plain}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tap);
@@ -36,8 +35,6 @@ TEST_F(E2E, TheAnswerShowsTheKeyedOptionAndTheWrongChoice) {
       const int right = countColour(*app, box, kRightFill, 6), wrong = countColour(*app, box, kWrongFill, 6);
       EXPECT_EQ(right > area / 3, c.looks[i] == Right) << right << " of " << area;
       EXPECT_EQ(wrong > area / 3, c.looks[i] == Wrong) << wrong << " of " << area;
-      const int tag = countColour(*app, box, kTagFill, 6);
-      EXPECT_EQ(tag > 1000, i == 0 && c.keyTagged) << tag << " tag pixels";
       const int marker = countColour(*app, rectOf(*app, "quiz", "cek_" + letter), kMarkerGold);
       EXPECT_EQ(marker > 100, letter == c.tap) << "only the chosen option has its marker";
     }

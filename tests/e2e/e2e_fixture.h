@@ -21,7 +21,7 @@ class E2E : public ::testing::Test {
   std::unique_ptr<SdlApp> open(SdlAppOptions options = {.keepFrames = true}) {
     options.keepFrames = true;
     auto app = std::make_unique<SdlApp>(options);
-    app->pump();
+    app->step();
     return app;
   }
 
@@ -38,12 +38,12 @@ class E2E : public ::testing::Test {
 
   static void touch(SdlApp& app, PointF at, bool withSynthesisedMouse = false) {
     input::pushTouch(app.window(), at.x, at.y, withSynthesisedMouse);
-    app.pump();
+    app.step();
   }
 
   static void press(SdlApp& app, SDL_Keycode key) {
     input::pushKey(key);
-    app.pump();
+    app.step();
   }
 
   static void clickControl(SdlApp& app, std::string_view sequence, std::string_view name) {
@@ -84,14 +84,22 @@ class E2E : public ::testing::Test {
     return seq->element(name).def().rectIn(app.orientation());
   }
 
+  // The interstitial's card on show: its first panel above the backdrop.
+  static Rect cardOf(SdlApp& app) {
+    for (const auto& item : app.scene().items)
+      if (item.layer > 0 && item.def->kind == ElementKind::Panel && !item.def->blocksInput) return item.rect;
+    ADD_FAILURE() << "no card on show";
+    return {};
+  }
+
   // Pumps until the interstitial shows or about `ms` pass.
   static bool waitForInterstitial(SdlApp& app, int ms) {
     for (int waited = 0; waited < ms; waited += 10) {
-      app.pump();
+      app.step();
       if (app.ads().interstitialShowing()) return true;
       SDL_Delay(10);
     }
-    app.pump();
+    app.step();
     return app.ads().interstitialShowing();
   }
 };

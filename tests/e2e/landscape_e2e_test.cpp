@@ -5,12 +5,12 @@
 namespace kuis::testing {
 namespace {
 
-const Colour kRightFill{0xDD, 0xF3, 0xE4, 255};
+const Colour kWrongFill{0xFB, 0xE3, 0xE1, 255};
 
 // Everything the logic holds about the attempt and the screen on show.
 struct AttemptState {
   int screen = 0, points = 0;
-  std::string verdict;
+  Verdict verdict = Verdict::None;
   std::vector<std::tuple<std::string, bool, std::string>> elements;  // name, visible, text
   bool operator==(const AttemptState&) const = default;
 };
@@ -25,7 +25,7 @@ AttemptState attemptOf(SdlApp& app) {
 
 void resize(SdlApp& app, int w, int h) {
   SDL_SetWindowSize(app.window(), w, h);
-  app.pump();
+  app.step();
 }
 
 TEST_F(E2E, TurningTheWindowMidQuestionKeepsTheAttempt) {
@@ -38,7 +38,7 @@ TEST_F(E2E, TurningTheWindowMidQuestionKeepsTheAttempt) {
   clickControl(*app, "quiz", "a1");  // keyed b: wrong
   const AttemptState answered = attemptOf(*app);
   ASSERT_EQ(answered.points, 1);
-  ASSERT_EQ(answered.verdict, "Salah");
+  ASSERT_EQ(answered.verdict, Verdict::Wrong);
 
   struct Turn {
     int w, h;
@@ -52,9 +52,9 @@ TEST_F(E2E, TurningTheWindowMidQuestionKeepsTheAttempt) {
     EXPECT_GT(app->framesDrawn(), frames);
     EXPECT_EQ(app->orientation(), t.orientation);
     EXPECT_EQ(attemptOf(*app), answered) << "attempt, markers, verdict and points as they were";
-    // Drawn where this orientation places them: the key's box and the chosen marker.
-    const Rect keyed = rectOf(*app, "quiz", "b1");
-    EXPECT_GT(countColour(*app, {keyed.x + 4, keyed.y + 4, 40, keyed.h - 8}, kRightFill, 6), 400);
+    // Drawn where this orientation places them: the chosen box in the wrong look, and its marker.
+    const Rect chosen = rectOf(*app, "quiz", "a1");
+    EXPECT_GT(countColour(*app, {chosen.x + 4, chosen.y + 4, 40, chosen.h - 8}, kWrongFill, 6), 400);
     EXPECT_GT(countColour(*app, rectOf(*app, "quiz", "cek_a"), kMarkerGold), 100);
     EXPECT_EQ(countColour(*app, rectOf(*app, "quiz", "cek_b"), kMarkerGold), 0);
   }
@@ -81,13 +81,13 @@ TEST_F(E2E, TapsLandOnTheLandscapePlacement) {
     const OptionLetter letter = q % 2 ? set.correctOption(q) : kOptionLetters[(static_cast<int>(set.correctOption(q)) + 1) % 4];
     if (q % 3) touch(*app, centreOf(*app, "quiz", optionControlName(letter, q)));
     else click(*app, centreOf(*app, "quiz", optionControlName(letter, q)));
-    EXPECT_EQ(app->app().quiz()->verdict(), q % 2 ? "Benar" : "Salah");
+    EXPECT_EQ(app->app().quiz()->verdict(), q % 2 ? Verdict::Right : Verdict::Wrong);
     touch(*app, centreOf(*app, "quiz", nextControlName(q)));
   }
   ASSERT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
   EXPECT_EQ(app->app().quiz()->sequence().element("nilaikamu").text(), "50");
   ASSERT_TRUE(waitForInterstitial(*app, 3000));
-  const Rect close = interstitialLayout(Orientation::Landscape).close;
+  const Rect close = rectOf(*app, "interstitial", HouseAdService::kCloseControl);
   touch(*app, canvasToWindow(*app, close.x + close.w / 2, close.y + close.h / 2));
   EXPECT_FALSE(app->ads().interstitialShowing());
   SDL_Delay(InputRules::kGuardMs);  // past the guard against a double tap through the closing card

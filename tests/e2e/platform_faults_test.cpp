@@ -145,10 +145,10 @@ TEST_F(E2E, AFloodOfPointerMotionLosesNoKey) {
 
 TEST_F(E2E, AHugeWindowIsDrawnAtACappedSizeAndStaysLetterboxed) {
   SdlApp app(SdlAppOptions{});  // no kept frames: a frame copy of that size is not the point here
-  app.pump();
+  app.step();
   const auto before = app.framesDrawn();
   SDL_SetWindowSize(app.window(), 32767, 32767);
-  app.pump();
+  app.step();
   int w = 0, h = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(app.window(), &w, &h);
   SDL_GetRendererOutputSize(app.renderer(), &pw, &ph);

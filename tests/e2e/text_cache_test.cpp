@@ -7,7 +7,7 @@ namespace {
 
 TEST_F(E2E, TheTextCacheHoldsTwoScreensWorthOverEveryChapter) {
   auto app = open();
-  TextRenderer& text = app->drawing().text();
+  TextRenderer& text = app->painter().text();
   const std::size_t window = static_cast<std::size_t>(app->frameWidth()) * static_cast<std::size_t>(app->frameHeight()) * 4;
   std::size_t most = 0, densest = 0;
   const auto check = [&](const std::string& where) {
@@ -45,7 +45,7 @@ TEST_F(E2E, TheTextCacheHoldsTwoScreensWorthOverEveryChapter) {
   resized.window.data1 = app->frameWidth();
   resized.window.data2 = app->frameHeight();
   SDL_PushEvent(&resized);
-  app->pump();
+  app->step();
   ASSERT_EQ(app->framesDrawn(), frames + 1);
   EXPECT_EQ(text.cachedBytes(), cached);
   EXPECT_EQ(text.droppedTexts(), dropped);

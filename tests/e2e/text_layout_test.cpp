@@ -40,7 +40,7 @@ std::vector<Hostile> hostileTexts() {
 
 TEST_F(E2E, AnyTextCostsAtMostOneBoxOfPixels) {
   auto app = open();
-  TextRenderer& text = app->drawing().text();
+  TextRenderer& text = app->painter().text();
   const int boxW = 300, boxH = 120;
   for (const auto& h : hostileTexts()) {
     SCOPED_TRACE(h.name);
@@ -56,7 +56,7 @@ TEST_F(E2E, AnyTextCostsAtMostOneBoxOfPixels) {
 
 TEST_F(E2E, ATextCostsItsLinesNotItsBoxAndSitsWhereItsAlignmentPutsIt) {
   auto app = open();
-  TextRenderer& text = app->drawing().text();
+  TextRenderer& text = app->painter().text();
   const int boxW = 300, boxH = 120;
   const int lineW = text.width("Benar", 20, true);
   ASSERT_GT(lineW, 0);

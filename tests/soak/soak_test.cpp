@@ -75,16 +75,16 @@ class Soak : public E2E {
       press(*app, keys[pick(static_cast<int>(std::size(keys)))]);
     } else if (roll < 88) {
       SDL_SetWindowSize(app->window(), 120 + pick(1100), 120 + pick(1100));
-      app->pump();
+      app->step();
     } else if (roll < 90) {
       SDL_Event e{};
       e.type = pick(2) ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
       SDL_PushEvent(&e);
-      app->pump();
+      app->step();
     } else {
       // Let delayed tasks run: interstitials arrive on whatever screen is shown then.
       SDL_Delay(static_cast<Uint32>(pick(3)));
-      app->pump();
+      app->step();
     }
   }
 

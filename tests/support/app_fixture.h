@@ -31,19 +31,24 @@ inline const AdUnitIds kTestIds{"qz-app-pub-0000000000000001/0000000001", "qz-ap
 
 struct AppFixture {
   explicit AppFixture(bool adsSupported = true) : ads(adsSupported) {
-    app = std::make_unique<App>(realAssets().layout, PlatformServices{ads, sound, exit}, kTestIds);
+    app = std::make_unique<App>(realAssets().layout, PlatformServices{ads, sound, exit}, kTestIds, changes);
   }
   void start() { app->start(); }
   ChapterQuiz& quiz() { return *app->quiz(); }
   int mainScreen() { return app->main().sequence().shownScreen(); }
   int quizScreen() { return app->quiz() ? app->quiz()->sequence().shownScreen() : 0; }
-  bool tapMain(std::string_view control) { return app->tap("main", control); }
-  bool tapQuiz(std::string_view control) { return app->tap("quiz", control); }
+  bool tap(std::string_view sequence, std::string_view control) {
+    ScreenSequence* target = app->sequenceNamed(sequence);
+    return target && target->tap(control);
+  }
+  bool tapMain(std::string_view control) { return tap("main", control); }
+  bool tapQuiz(std::string_view control) { return tap("quiz", control); }
   Element& quizElement(std::string_view name) { return app->quiz()->sequence().element(name); }
 
   RecordingAdService ads;
   RecordingSoundPlayer sound;
   RecordingExit exit;
+  ChangeTracker changes;
   std::unique_ptr<App> app;
 };
 

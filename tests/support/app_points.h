@@ -23,14 +23,14 @@ inline PointF centreOf(SdlApp& app, const Rect& canvas) {
 // The centre of an element of the frame on show; nothing when it is not on show.
 inline std::optional<PointF> centreOfShown(SdlApp& app, std::string_view sequence, std::string_view name) {
   for (const auto& item : app.scene().items)
-    if (item.sequence == sequence && item.def->name == name) return centreOf(app, item.rect);
+    if (item.sequence && item.sequence->name() == sequence && item.def->name == name) return centreOf(app, item.rect);
   return std::nullopt;
 }
 
 // A click pushed at a window point, then handled and drawn.
 inline void clickAt(SdlApp& app, PointF at) {
   pushClick(app.window(), at.x, at.y);
-  app.pump();
+  app.step();
 }
 
 }  // namespace kuis::input

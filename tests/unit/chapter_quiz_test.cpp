@@ -144,7 +144,7 @@ TEST(ChapterQuizTest, RetryStartsANewAttempt) {
   ASSERT_TRUE(f.tapQuiz("ulangi"));
   EXPECT_EQ(f.quizScreen(), 1);
   EXPECT_EQ(f.quiz().points(), 0);
-  EXPECT_EQ(f.quiz().verdict(), "");
+  EXPECT_EQ(f.quiz().verdict(), Verdict::None);
   EXPECT_EQ(f.quizElement("hasiltext").text(), "....");
   for (char L : {'a', 'b', 'c', 'd'}) {
     EXPECT_FALSE(f.quizElement(std::string("cek_") + L).visible());
@@ -181,20 +181,22 @@ TEST(ChapterQuizTest, QuestionOneOfEveryAttemptShowsTheAttemptsPoints) {
     testing::RecordingAdService ads;
     testing::RecordingSoundPlayer sound;
     testing::RecordingExit exit;
-    App app(*c.layout, PlatformServices{ads, sound, exit}, testing::kTestIds);
+    ChangeTracker changes;
+    App app(*c.layout, PlatformServices{ads, sound, exit}, testing::kTestIds, changes);
+    auto tap = [&](std::string_view sequence, std::string_view control) { return app.sequenceNamed(sequence)->tap(control); };
     app.start();
-    app.tap("main", "masuk_btn");
-    app.tap("main", "chapter2_btn");
+    tap("main", "masuk_btn");
+    tap("main", "chapter2_btn");
     auto points = [&] { return app.quiz()->sequence().element("pointext").text(); };
     EXPECT_EQ(points(), "0") << "first arrival";
     for (int q = 1; q <= 10; ++q) {
-      app.tap("quiz", optionControlName(letter(c.firstPick[static_cast<std::size_t>(q - 1)]), q));
-      app.tap("quiz", nextControlName(q));
+      tap("quiz", optionControlName(letter(c.firstPick[static_cast<std::size_t>(q - 1)]), q));
+      tap("quiz", nextControlName(q));
     }
     ASSERT_EQ(app.quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
-    ASSERT_TRUE(app.tap("quiz", "ulangi"));
+    ASSERT_TRUE(tap("quiz", "ulangi"));
     EXPECT_EQ(points(), "0") << "after the retry, before any answer";
-    app.tap("quiz", "a");
+    tap("quiz", "a");
     EXPECT_EQ(points(), "1") << "question 1 of set 2 is keyed a";
   }
 }

@@ -1,10 +1,11 @@
-// The input rules over the real layout, the house-ad service and plain objects:
-// what a tap or a key does on what is shown, and the guard after a modal closes.
+// The input rules through the core over the real layout, with plain objects for the platform:
+// what a tap or a key does on what is shown, the keyboard focus, and the guard after a modal closes.
 #include "app_fixture.h"
-#include "core/input_rules.h"
-#include "core/key_commands.h"
+#include "core/core.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kuis {
 namespace {
@@ -12,19 +13,13 @@ namespace {
 using testing::realAssets;
 
 struct RulesFixture {
-  RulesFixture() { app->start(); }
+  RulesFixture() { core.start(); }
 
-  Scene scene() { return buildScene(*app, realAssets().texts); }
-
-  // One intent at the current time, against the scene on show now.
-  void send(Intent intent) {
-    intent.timeMs = nowMs;
-    rules.handle(intent, scene());
-  }
-  void tapAt(float x, float y) { send({.kind = IntentKind::Tap, .x = x, .y = y}); }
+  void send(PlatformInput::Input what) { core.handle({what, nowMs}); }
+  void tapAt(float x, float y) { send(PointerPress{PointerSource::Mouse, true, x, y}); }
   void tapAt(const Rect& r) { tapAt(r.x + r.w / 2, r.y + r.h / 2); }
   void tapOn(std::string_view sequence, std::string_view name) { tapAt(rectOf(sequence, name)); }
-  void key(IntentKind kind, OptionLetter option = OptionLetter::A) { send({.kind = kind, .option = option}); }
+  void key(Key k, bool shift = false) { send(KeyPress{k, false, shift}); }
   void wait(std::uint32_t ms) {
     nowMs += ms;
     clock += std::chrono::milliseconds(ms);
@@ -32,11 +27,18 @@ struct RulesFixture {
   }
 
   Rect rectOf(std::string_view sequence, std::string_view name) {
-    return app->sequenceNamed(sequence)->element(name).def().rect;
+    return app().sequenceNamed(sequence)->element(name).def().rect;
   }
-  int mainScreen() { return app->main().sequence().shownScreen(); }
-  int quizScreen() { return app->quiz() ? app->quiz()->sequence().shownScreen() : 0; }
-  bool quitAsking() { return app->quit() && app->quit()->asking(); }
+  App& app() { return core.app(); }
+  int mainScreen() { return app().main().sequence().shownScreen(); }
+  int quizScreen() { return app().quiz() ? app().quiz()->sequence().shownScreen() : 0; }
+  bool quitAsking() { return app().quit() && app().quit()->asking(); }
+  // The name of the focused control, "+" when its ring shows.
+  std::string focus() {
+    const Scene& s = core.scene();
+    if (!s.focus) return "";
+    return s.items[*s.focus].def->name + (s.focusRingShown ? "+" : "");
+  }
 
   // Through a chapter to its result screen, then until the interstitial shows.
   void toInterstitial() {
@@ -48,18 +50,15 @@ struct RulesFixture {
     }
     ASSERT_EQ(quizScreen(), ChapterQuiz::kResultScreen);
     wait(HouseAdService::kInterstitialDelayMs);
-    ASSERT_TRUE(ads.interstitialShowing());
+    ASSERT_TRUE(core.ads().interstitialShowing());
   }
 
   std::uint32_t nowMs = 1000;
   TaskQueue::Clock::time_point clock{};
   TaskQueue tasks{[this] { return clock; }};
-  HouseAdService ads{tasks, true};
   testing::RecordingSoundPlayer sound;
   testing::RecordingExit exit;
-  std::unique_ptr<App> app =
-      std::make_unique<App>(realAssets().layout, PlatformServices{ads, sound, exit}, testing::kTestIds);
-  InputRules rules{*app, ads, exit};
+  Core core{realAssets(), CoreServices{tasks, sound, exit}, CoreOptions{}, testing::kTestIds};
 };
 
 TEST(InputRulesTest, ATapPressesTheTopmostVisibleControlUnderIt) {
@@ -68,120 +67,176 @@ TEST(InputRulesTest, ATapPressesTheTopmostVisibleControlUnderIt) {
   EXPECT_EQ(f.mainScreen(), MainSequence::kTitleScreen);
   f.tapOn("quit", "quit_next");
   ASSERT_TRUE(f.quitAsking());
-  f.wait(InputRules::kGuardMs);
   f.tapAt(f.rectOf("main", "masuk_btn"));
   EXPECT_EQ(f.mainScreen(), MainSequence::kTitleScreen) << "the dialog's backdrop covers the title screen";
   f.tapOn("quit", "quit_c");
-  f.wait(InputRules::kGuardMs);
   f.tapOn("main", "masuk_btn");
-  EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen);
+  EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen) << "at once: Mulai lay outside the dialog";
   f.tapOn("main", "chapter1_btn");
   const Rect optionA = f.rectOf("quiz", "a");
   f.tapOn("quiz", "c");
   f.tapAt(optionA);
-  EXPECT_EQ(f.app->quiz()->sequence().element("hasiltext").text(), "Salah") << "a hidden option is not pressed";
-  EXPECT_FALSE(f.app->quiz()->sequence().element("cek_a").visible());
+  EXPECT_EQ(f.app().quiz()->sequence().element("hasiltext").text(), "Salah") << "a hidden option is not pressed";
+  EXPECT_FALSE(f.app().quiz()->sequence().element("cek_a").visible());
 }
 
 TEST(InputRulesTest, TheInterstitialTakesEveryTapAndOnlyItsCloseButtonActs) {
   RulesFixture f;
   f.toInterstitial();
-  const Rect close = interstitialLayout(Orientation::Portrait).close;
+  const Rect close = f.rectOf("interstitial", HouseAdService::kCloseControl);
   f.tapOn("main", "menu_btn");
   f.tapOn("music", "stopButton");
   f.tapAt(close.x - 2, close.y + close.h / 2);  // on the card beside the button
-  f.key(IntentKind::Option, OptionLetter::B);
-  EXPECT_TRUE(f.ads.interstitialShowing());
+  f.key(Key::B);
+  EXPECT_TRUE(f.core.ads().interstitialShowing());
   EXPECT_EQ(f.quizScreen(), ChapterQuiz::kResultScreen);
-  EXPECT_EQ(f.app->music().sequence().shownScreen(), MusicToggle::kPlaying);
+  EXPECT_EQ(f.app().music().sequence().shownScreen(), MusicToggle::kPlaying);
   f.tapAt(close);
-  EXPECT_FALSE(f.ads.interstitialShowing());
+  EXPECT_FALSE(f.core.ads().interstitialShowing());
   EXPECT_EQ(f.quizScreen(), ChapterQuiz::kResultScreen) << "the closing tap presses nothing beneath";
 }
 
-TEST(InputRulesTest, ForAMomentAfterAModalClosesInputDoesNotReachWhatLayUnderIt) {
+// For a moment after a modal closes, a second tap where it was and the key that closed it
+// reach nothing; everything else acts at once.
+TEST(InputRulesTest, AfterAModalClosesOnlyWhereItWasAndTheKeyThatClosedItWait) {
   struct Case {
     const char* name;
     bool interstitial;  // else the quit dialog
     std::function<void(RulesFixture&)> close;
+    std::function<void(RulesFixture&)> next;
+    std::function<bool(RulesFixture&)> acted;
+    bool waits;  // ignored inside the guard, or acting at once
   };
+  auto ulangiTapped = [](RulesFixture& f) { f.tapOn("quiz", "ulangi"); };
+  auto retried = [](RulesFixture& f) { return f.quizScreen() == 1; };
+  auto quitOpened = [](RulesFixture& f) { return f.quitAsking(); };
+  auto onMenu = [](RulesFixture& f) { return f.mainScreen() == MainSequence::kMenuScreen; };
   const Case cases[] = {
-      {"Tutup tapped", true, [](RulesFixture& f) { f.tapAt(interstitialLayout(Orientation::Portrait).close); }},
-      {"interstitial closed by Enter", true, [](RulesFixture& f) { f.key(IntentKind::Confirm); }},
-      {"interstitial closed by Escape", true, [](RulesFixture& f) { f.key(IntentKind::Back); }},
-      {"quit dialog cancelled", false, [](RulesFixture& f) { f.tapOn("quit", "quit_c"); }},
-      {"quit dialog left by Escape", false, [](RulesFixture& f) { f.key(IntentKind::Back); }},
+      {"Tutup tapped, then Ulangi beneath it", true,
+       [](RulesFixture& f) { f.tapOn("interstitial", HouseAdService::kCloseControl); }, ulangiTapped, retried, true},
+      {"Enter closed the card, then Enter", true, [](RulesFixture& f) { f.key(Key::Enter); },
+       [](RulesFixture& f) { f.key(Key::Enter); }, retried, true},
+      {"Escape closed the card, then Enter", true, [](RulesFixture& f) { f.key(Key::Escape); },
+       [](RulesFixture& f) { f.key(Key::Enter); }, retried, false},
+      {"Tutup tapped, then the music button above the card", true,
+       [](RulesFixture& f) { f.tapOn("interstitial", HouseAdService::kCloseControl); },
+       [](RulesFixture& f) { f.tapOn("music", "stopButton"); },
+       [](RulesFixture& f) { return f.app().music().sequence().shownScreen() != MusicToggle::kPlaying; }, false},
+      {"Batal tapped, then the power button", false, [](RulesFixture& f) { f.tapOn("quit", "quit_c"); },
+       [](RulesFixture& f) { f.tapOn("quit", "quit_next"); }, quitOpened, false},
+      {"Batal tapped, then Mulai", false, [](RulesFixture& f) { f.tapOn("quit", "quit_c"); },
+       [](RulesFixture& f) { f.tapOn("main", "masuk_btn"); }, onMenu, false},
+      {"Escape left the dialog, then Escape", false, [](RulesFixture& f) { f.key(Key::Escape); },
+       [](RulesFixture& f) { f.key(Key::Escape); }, quitOpened, true},
+      {"Escape left the dialog, then Enter", false, [](RulesFixture& f) { f.key(Key::Escape); },
+       [](RulesFixture& f) { f.key(Key::Enter); }, onMenu, false},
   };
   for (const auto& c : cases) {
     for (std::uint32_t later : {0u, 120u, InputRules::kGuardMs - 1, InputRules::kGuardMs, 2000u}) {
-      SCOPED_TRACE(std::string(c.name) + ", next input " + std::to_string(later) + " ms later");
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(later) + " ms later");
       RulesFixture f;
-      if (c.interstitial) {
-        f.toInterstitial();
-      } else {
-        f.tapOn("quit", "quit_next");
-        f.wait(InputRules::kGuardMs);
-      }
+      if (c.interstitial) f.toInterstitial();
+      else f.tapOn("quit", "quit_next");
       c.close(f);
-      ASSERT_FALSE(f.ads.interstitialShowing());
+      ASSERT_FALSE(f.core.ads().interstitialShowing());
       ASSERT_FALSE(f.quitAsking());
       f.wait(later);
-      const bool acts = later >= InputRules::kGuardMs;
-      if (c.interstitial) {
-        // A second tap where Tutup was lands on Ulangi, and a second Enter would press it.
-        if (later % 2) f.key(IntentKind::Confirm);
-        else f.tapOn("quiz", "ulangi");
-        EXPECT_EQ(f.quizScreen(), acts ? 1 : ChapterQuiz::kResultScreen);
-      } else {
-        f.tapOn("quit", "quit_next");
-        EXPECT_EQ(f.quitAsking(), acts);
-      }
+      c.next(f);
+      EXPECT_EQ(c.acted(f), !c.waits || later >= InputRules::kGuardMs);
     }
   }
 }
 
-TEST(InputRulesTest, KeysPressTheVisibleControlTheyStandFor) {
+TEST(InputRulesTest, KeysPressTheControlTheLayoutBindsThemTo) {
   RulesFixture f;
-  const auto target = [&](IntentKind kind, OptionLetter option = OptionLetter::A) {
-    return keyTarget(*f.app, Intent{.kind = kind, .option = option});
-  };
-  EXPECT_EQ(target(IntentKind::Confirm), (TapTarget{"main", "masuk_btn"}));
-  EXPECT_EQ(target(IntentKind::Back), (TapTarget{"quit", "quit_next"}));
-  EXPECT_EQ(target(IntentKind::Option), std::nullopt);
-  f.key(IntentKind::Back);
-  ASSERT_TRUE(f.quitAsking());
-  EXPECT_EQ(target(IntentKind::Back), (TapTarget{"quit", "quit_c"}));
-  EXPECT_EQ(target(IntentKind::Confirm), (TapTarget{"quit", "quit_ok"}));
+  f.key(Key::A);
+  EXPECT_EQ(f.mainScreen(), MainSequence::kTitleScreen) << "no option on the title";
+  f.key(Key::Escape);
+  ASSERT_TRUE(f.quitAsking()) << "back opens the quit dialog";
   f.wait(InputRules::kGuardMs);
-  f.key(IntentKind::Back);
+  f.key(Key::Enter);
+  EXPECT_FALSE(f.quitAsking()) << "Enter in the dialog is its safe choice";
+  EXPECT_TRUE(f.exit.codes.empty());
   f.wait(InputRules::kGuardMs);
-  f.key(IntentKind::Confirm);
+  f.key(Key::Space);
   ASSERT_EQ(f.mainScreen(), MainSequence::kMenuScreen);
   f.tapOn("main", "chapter1_btn");
-  EXPECT_EQ(target(IntentKind::Option, OptionLetter::C), (TapTarget{"quiz", "c"}));
-  EXPECT_EQ(target(IntentKind::Confirm), std::nullopt) << "next is hidden before an answer";
-  EXPECT_EQ(target(IntentKind::Back), (TapTarget{"main", "menu_btn"}));
-  f.key(IntentKind::Option, OptionLetter::C);
-  EXPECT_EQ(f.app->quiz()->sequence().element("hasiltext").text(), "Salah");
-  EXPECT_EQ(target(IntentKind::Option, OptionLetter::A), std::nullopt) << "answered";
-  EXPECT_EQ(target(IntentKind::Confirm), (TapTarget{"quiz", "selanjutnya_btn"}));
+  f.key(Key::Enter);
+  EXPECT_EQ(f.app().quiz()->sequence().element("hasiltext").text(), "....") << "next is hidden before an answer";
+  f.key(Key::Digit3);
+  EXPECT_EQ(f.app().quiz()->sequence().element("hasiltext").text(), "Salah");
+  f.key(Key::A);
+  EXPECT_TRUE(f.app().quiz()->sequence().element("cek_c").visible()) << "answered: no option takes a key";
   for (int q = 1; q <= kQuestionsPerSet; ++q) {
-    f.key(IntentKind::Option, OptionLetter::A);
-    f.key(IntentKind::Confirm);
+    f.key(Key::A);
+    f.key(Key::Enter);
   }
   EXPECT_EQ(f.quizScreen(), ChapterQuiz::kResultScreen);
-  EXPECT_EQ(target(IntentKind::Confirm), (TapTarget{"quiz", "ulangi"}));
-  f.key(IntentKind::Back);
+  f.key(Key::Enter);
+  EXPECT_EQ(f.quizScreen(), 1) << "Enter retries";
+  f.key(Key::Escape);
   EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen);
 }
 
-TEST(InputRulesTest, ClosingTheWindowQuitsAndAResizeRedraws) {
+// Tab, Shift+Tab and the arrows walk the controls on show in reading order, never behind a
+// modal; Enter presses the focused one; each screen and dialog starts where the layout says.
+TEST(InputRulesTest, TheFocusWalksTheControlsOnShowAndEnterPressesIt) {
   RulesFixture f;
-  const auto revision = f.app->changes().revision;
-  f.key(IntentKind::Resize);
-  EXPECT_GT(f.app->changes().revision, revision);
+  EXPECT_EQ(f.focus(), "masuk_btn") << "the title starts on Mulai, its ring hidden";
+  struct Step {
+    std::function<void(RulesFixture&)> act;
+    std::string focus;
+  };
+  const Step steps[] = {
+      {[](RulesFixture& f) { f.key(Key::Tab); }, "masuk_btn+"},  // the first key shows where it is
+      {[](RulesFixture& f) { f.key(Key::Tab); }, "quit_next+"},
+      {[](RulesFixture& f) { f.key(Key::Tab); }, "stopButton+"},  // round to the top bar
+      {[](RulesFixture& f) { f.key(Key::Tab, true); }, "quit_next+"},
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "quit_c+"},  // the dialog opens on Batal
+      {[](RulesFixture& f) { f.key(Key::Tab); }, "quit_ok+"},
+      {[](RulesFixture& f) { f.key(Key::Tab); }, "quit_c+"},  // never behind the dialog
+      {[](RulesFixture& f) { f.wait(InputRules::kGuardMs); f.key(Key::Space); }, "quit_next+"},  // back where it was
+      {[](RulesFixture& f) { f.key(Key::Right); }, "stopButton+"},
+      {[](RulesFixture& f) { f.tapOn("main", "masuk_btn"); }, "chapter1_btn"},  // a tap hides the ring
+      {[](RulesFixture& f) { f.key(Key::Down); }, "chapter1_btn+"},
+      {[](RulesFixture& f) { f.key(Key::Down); }, "chapter2_btn+"},
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "a+"},
+      {[](RulesFixture& f) { f.key(Key::Tab); }, "b+"},
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "selanjutnya_btn+"},  // answered b; on to Lanjut
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "a1+"},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    steps[i].act(f);
+    EXPECT_EQ(f.focus(), steps[i].focus);
+  }
+  EXPECT_EQ(f.app().shownChapter(), 2);
+  EXPECT_EQ(f.quizScreen(), 2);
   EXPECT_TRUE(f.exit.codes.empty());
-  f.key(IntentKind::Quit);
+}
+
+// The accessible copy of the scene presses and focuses items by their place in the scene on
+// show; a copy of an older scene does nothing.
+TEST(InputRulesTest, ItemsPressedFromOutsideTheCanvasActOnlyOnTheSceneOnShow) {
+  RulesFixture f;
+  const std::size_t masuk = *itemNamed(f.core.scene(), "masuk_btn");
+  const auto revision = f.core.revision();
+  f.send(ItemFocused{masuk, revision});
+  EXPECT_EQ(f.focus(), "masuk_btn+");
+  f.send(ItemPressed{masuk, f.core.revision()});
+  EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen);
+  f.send(ItemPressed{masuk, revision});
+  f.send(ItemPressed{10'000, f.core.revision()});
+  EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen) << "stale or unknown items press nothing";
+  const std::size_t title = *itemNamed(f.core.scene(), "");  // a label, not a control
+  f.send(ItemPressed{title, f.core.revision()});
+  EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen);
+}
+
+TEST(InputRulesTest, ClosingTheWindowQuits) {
+  RulesFixture f;
+  EXPECT_TRUE(f.exit.codes.empty());
+  f.send(CloseRequested{});
   EXPECT_EQ(f.exit.codes, (std::vector<int>{0}));
 }
 

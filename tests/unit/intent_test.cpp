@@ -31,7 +31,13 @@ TEST(IntentTest, WhatThePlatformSawBecomesOneIntentOrNone) {
       {"Enter held down", KeyPress{Key::Enter, true}, std::nullopt},
       {"an option key held down", KeyPress{Key::B, true}, std::nullopt},
       {"any other key", KeyPress{Key::Other}, std::nullopt},
-      {"resize", WindowResized{}, plain(IntentKind::Resize)},
+      {"Tab", KeyPress{Key::Tab}, plain(IntentKind::FocusNext)},
+      {"Shift+Tab", KeyPress{Key::Tab, false, true}, plain(IntentKind::FocusPrevious)},
+      {"right arrow", KeyPress{Key::Right}, plain(IntentKind::FocusNext)},
+      {"down arrow", KeyPress{Key::Down}, plain(IntentKind::FocusNext)},
+      {"left arrow", KeyPress{Key::Left}, plain(IntentKind::FocusPrevious)},
+      {"up arrow", KeyPress{Key::Up}, plain(IntentKind::FocusPrevious)},
+      {"Tab held down", KeyPress{Key::Tab, true}, std::nullopt},
       {"window closed", CloseRequested{}, plain(IntentKind::Quit)},
   };
   for (const auto& c : cases) {

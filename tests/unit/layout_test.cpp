@@ -59,9 +59,16 @@ TEST(LayoutTest, BrokenLayoutsAreClearErrors) {
       {wrap(R"([[{"kind": "label", "text": "\xC3\x28", "rect": [0, 0, 10, 10]}]])"), "broken.json: not valid JSON"},
       {wrap(R"([[{"kind": "label", "outcome_of": "e", "rect": [0, 0, 10, 10]}]])"),
        "broken.json: sequence 's', screen 1: field 'outcome_of' must be a, b, c or d"},
-      {R"({"canvas": {"width": 1, "height": 1}, "outcome": {"right_style": "green", "wrong_style": "red",
-          "key_tag": "Jawaban benar", "key_tag_style": "tag"}, "sequences": {}})",
+      {R"({"canvas": {"width": 1, "height": 1}, "outcome": {"right_style": "green", "wrong_style": "red"}, "sequences": {}})",
        "broken.json: outcome: unknown style 'green'"},
+      {wrap(R"([[{"name": "x", "kind": "control", "keys": ["enter"], "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1, element 'x': unknown key 'enter' (a, b, c, d, confirm or back)"},
+      {wrap(R"([[{"kind": "label", "keys": ["back"], "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1: only a control takes keys and the focus"},
+      {wrap(R"([[{"kind": "label", "focus": true, "rect": [0, 0, 10, 10]}]])"),
+       "broken.json: sequence 's', screen 1: only a control takes keys and the focus"},
+      {R"({"canvas": {"width": 1, "height": 1}, "texts": {"right": 1}, "sequences": {}})",
+       "broken.json: texts: field 'right' must be text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -256,7 +263,7 @@ double contrast(Colour a, Colour b) {
 // answered options' borders from their fill by 3:1, so they read without colour vision.
 TEST(LayoutTest, TextsAndOutcomeBordersMeetContrast) {
   const Layout& layout = testing::realAssets().layout;
-  std::set<std::string> textStyles{layout.outcome.rightStyle, layout.outcome.wrongStyle, layout.outcome.keyTagStyle};
+  std::set<std::string> textStyles{layout.outcome.rightStyle, layout.outcome.wrongStyle};
   auto collect = [&](const std::vector<ElementLayout>& elements) {
     for (const auto& e : elements)
       if (!e.text.empty()) textStyles.insert(e.style);
@@ -278,7 +285,6 @@ TEST(LayoutTest, TextsAndOutcomeBordersMeetContrast) {
     EXPECT_GE(contrast(*style.border, *style.fill), 3.0) << name;
   }
   EXPECT_NE(*layout.style(layout.outcome.rightStyle).fill, *layout.style(layout.outcome.wrongStyle).fill);
-  EXPECT_EQ(layout.outcome.keyTag, "Jawaban benar");
 }
 
 // A layout that parses but lacks or mistypes what the app uses fails when the app is built.

@@ -30,7 +30,7 @@ TEST(MainSequenceTest, BannerIsAskedForBeforeMasukIsSubscribed) {
   } watch;
   App* raw = nullptr;
   watch.app = &raw;
-  App app(testing::realAssets().layout, PlatformServices{watch, f.sound, f.exit}, testing::kTestIds);
+  App app(testing::realAssets().layout, PlatformServices{watch, f.sound, f.exit}, testing::kTestIds, f.changes);
   raw = &app;
   app.start();
   EXPECT_EQ(watch.subscribersAtBanner, (std::vector<std::size_t>{0}));
@@ -147,7 +147,7 @@ TEST(MainSequenceTest, QuitConfirmationIsPlacedOnTitleAndMenuOnly) {
   AppFixture f;
   f.start();
   ASSERT_NE(f.app->quit(), nullptr);
-  EXPECT_TRUE(f.app->tap("quit", "quit_next"));
+  EXPECT_TRUE(f.tap("quit", "quit_next"));
   EXPECT_EQ(f.app->quit()->sequence().shownScreen(), QuitConfirmation::kAsking);
   f.tapMain("masuk_btn");
   ASSERT_NE(f.app->quit(), nullptr);

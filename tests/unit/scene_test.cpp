@@ -12,31 +12,37 @@ struct SceneFixture : AppFixture {
   SceneFixture() { start(); }
   Scene scene() { return buildScene(*app, testing::realAssets().texts); }
   const DrawItem* item(std::string_view sequence, std::string_view name) {
-    static Scene last;
-    last = scene();
-    for (const auto& i : last.items)
-      if (i.sequence == sequence && i.def->name == name) return &i;
+    last_ = scene();
+    for (const auto& i : last_.items)
+      if (i.sequence && i.sequence->name() == sequence && i.def->name == name) return &i;
     return nullptr;
   }
-  std::optional<TapTarget> tapAtCentreOf(std::string_view sequence, std::string_view name) {
+  // The element a tap at the centre of the named one would press, or nothing.
+  const Element* tapAtCentreOf(std::string_view sequence, std::string_view name) {
     const DrawItem* i = item(sequence, name);
-    if (!i) return std::nullopt;
-    return hitTest(scene(), i->rect.x + i->rect.w / 2, i->rect.y + i->rect.h / 2);
+    if (!i) return nullptr;
+    const DrawItem* hit = hitTest(last_, i->rect.x + i->rect.w / 2, i->rect.y + i->rect.h / 2);
+    return hit ? hit->element : nullptr;
   }
+  const Element* shown(std::string_view sequence, std::string_view name) {
+    ScreenSequence* seq = app->sequenceNamed(sequence);
+    return seq ? seq->find(seq->shownScreen(), name) : nullptr;
+  }
+  Scene last_;
 };
 
 TEST(SceneTest, HitTestFindsTheTopmostVisibleControl) {
   SceneFixture f;
-  EXPECT_EQ(f.tapAtCentreOf("main", "masuk_btn"), (TapTarget{"main", "masuk_btn"}));
-  EXPECT_EQ(f.tapAtCentreOf("music", "stopButton"), (TapTarget{"music", "stopButton"}));
-  EXPECT_EQ(hitTest(f.scene(), 180, 150), std::nullopt) << "the emblem is no control";
+  EXPECT_EQ(f.tapAtCentreOf("main", "masuk_btn"), f.shown("main", "masuk_btn"));
+  EXPECT_EQ(f.tapAtCentreOf("music", "stopButton"), f.shown("music", "stopButton"));
+  EXPECT_EQ(hitTest(f.scene(), 180, 150), nullptr) << "the emblem is no control";
   f.tapMain("masuk_btn");
   f.tapMain("chapter1_btn");
-  EXPECT_EQ(f.tapAtCentreOf("quiz", "a"), (TapTarget{"quiz", "a"}));
+  EXPECT_EQ(f.tapAtCentreOf("quiz", "a"), f.shown("quiz", "a"));
   const Rect optionA = f.item("quiz", "a")->rect;
   f.tapQuiz("a");
   EXPECT_EQ(f.item("quiz", "a"), nullptr) << "hidden controls are not drawn";
-  EXPECT_EQ(hitTest(f.scene(), optionA.x + 5, optionA.y + 5), std::nullopt) << "nor tapped";
+  EXPECT_EQ(hitTest(f.scene(), optionA.x + 5, optionA.y + 5), nullptr) << "nor tapped";
 }
 
 TEST(SceneTest, ALandscapeSceneIsPlacedAndTappedByTheLandscapeRects) {
@@ -52,17 +58,22 @@ TEST(SceneTest, ALandscapeSceneIsPlacedAndTappedByTheLandscapeRects) {
   }
   const Rect wide = f.app->quiz()->sequence().element("a").def().rectIn(Orientation::Landscape);
   const Rect tall = f.app->quiz()->sequence().element("a").def().rect;
-  EXPECT_EQ(hitTest(landscape, wide.x + wide.w / 2, wide.y + wide.h / 2), (TapTarget{"quiz", "a"}));
-  EXPECT_NE(hitTest(landscape, tall.x + tall.w / 2, tall.y + tall.h / 2), (TapTarget{"quiz", "a"}));
+  const DrawItem* atWide = hitTest(landscape, wide.x + wide.w / 2, wide.y + wide.h / 2);
+  ASSERT_NE(atWide, nullptr);
+  EXPECT_EQ(atWide->element, f.shown("quiz", "a"));
+  const DrawItem* atTall = hitTest(landscape, tall.x + tall.w / 2, tall.y + tall.h / 2);
+  EXPECT_TRUE(!atTall || atTall->element != f.shown("quiz", "a"));
 }
 
 TEST(SceneTest, TheQuitDialogTakesEveryTap) {
   SceneFixture f;
-  f.app->tap("quit", "quit_next");
+  f.tap("quit", "quit_next");
   const Rect masuk = f.app->main().sequence().element("masuk_btn").def().rect;
-  EXPECT_EQ(hitTest(f.scene(), masuk.x + 2, masuk.y + 2), std::nullopt);
-  EXPECT_EQ(f.tapAtCentreOf("music", "stopButton"), std::nullopt) << "the top bar is covered too";
-  EXPECT_EQ(f.tapAtCentreOf("quit", "quit_c"), (TapTarget{"quit", "quit_c"}));
+  EXPECT_EQ(hitTest(f.scene(), masuk.x + 2, masuk.y + 2), nullptr);
+  EXPECT_EQ(f.tapAtCentreOf("music", "stopButton"), nullptr) << "the top bar is covered too";
+  EXPECT_EQ(f.tapAtCentreOf("quit", "quit_c"), f.shown("quit", "quit_c"));
+  EXPECT_EQ(f.scene().topLayer, 1);
+  EXPECT_EQ(modalPanel(f.scene())->y, 220) << "the dialog's card, its backdrop left out";
 }
 
 TEST(SceneTest, TextsAreFilledFromTheChapterAndQuestionOnShow) {
@@ -86,58 +97,103 @@ TEST(SceneTest, TextsAreFilledFromTheChapterAndQuestionOnShow) {
   EXPECT_TRUE(sawQuestion);
 }
 
-// The looks of the four answered-option boxes, a to d, with "+tag" where the key is tagged.
+// The looks of the four answered-option boxes, a to d.
 std::vector<std::string> outcomeLooks(const Scene& scene) {
   std::vector<std::string> looks(4);
   for (const auto& i : scene.items)
-    if (i.def->outcomeOf) looks[static_cast<std::size_t>(i.def->outcomeOf - 'a')] = i.style + (i.tag.empty() ? "" : "+tag");
+    if (i.def->outcomeOf) looks[static_cast<std::size_t>(i.def->outcomeOf - 'a')] = i.style;
   return looks;
 }
 
-TEST(SceneTest, AnsweredOptionsShowTheOutcomeAndTheKey) {
+// The chosen option alone shows the verdict; which option was right is never shown.
+TEST(SceneTest, AnsweredOptionsShowOnlyTheChoiceAndItsVerdict) {
   const std::string plain = "option_answered", right = "option_right", wrong = "option_wrong";
-  // Question 1 of chapter 1 is keyed a.
+  // Question 1 of chapter 1 is keyed a, question 2 b.
   struct Case {
-    std::string tap;
+    std::vector<std::string> taps;
     std::vector<std::string> looks;
+    std::string marker;
   } cases[] = {
-      {"a", {right, plain, plain, plain}},
-      {"c", {right + "+tag", plain, wrong, plain}},
-      {"d", {right + "+tag", plain, plain, wrong}},
+      {{"a"}, {right, plain, plain, plain}, "cek_a"},
+      {{"c"}, {plain, plain, wrong, plain}, "cek_c"},
+      {{"d"}, {plain, plain, plain, wrong}, "cek_d"},
+      {{"a", "selanjutnya_btn", "a1"}, {wrong, plain, plain, plain}, "cek_a"},
+      {{"a", "selanjutnya_btn", "b1"}, {plain, right, plain, plain}, "cek_b"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.tap);
+    SCOPED_TRACE(c.taps.back());
     SceneFixture f;
     f.tapMain("masuk_btn");
     f.tapMain("chapter1_btn");
     EXPECT_EQ(outcomeLooks(f.scene()), (std::vector<std::string>(4, plain))) << "nothing shows before the answer";
-    f.tapQuiz(c.tap);
-    EXPECT_EQ(outcomeLooks(f.scene()), c.looks);
+    for (const auto& tap : c.taps) f.tapQuiz(tap);
     const Scene scene = f.scene();
-    for (const auto& i : scene.items) {
-      if (i.def->kind == ElementKind::Marker) {
-        EXPECT_EQ(i.def->name, "cek_" + c.tap) << "no marker beside the key";
-      }
-    }
-    EXPECT_EQ(f.quiz().verdict(), c.tap == "a" ? "Benar" : "Salah") << "the logic is untouched";
-    f.tapQuiz("selanjutnya_btn");
+    EXPECT_EQ(outcomeLooks(scene), c.looks);
+    std::vector<std::string> markers;
+    for (const auto& i : scene.items)
+      if (i.def->kind == ElementKind::Marker) markers.push_back(i.def->name);
+    EXPECT_EQ(markers, std::vector<std::string>{c.marker}) << "the chosen marker alone";
+    const std::string next = c.taps.size() == 1 ? "selanjutnya_btn" : "selanjutnya1_btn";
+    f.tapQuiz(next);
     EXPECT_EQ(outcomeLooks(f.scene()), (std::vector<std::string>(4, plain))) << "the next question starts clean";
   }
-  // The key comes from the question on show: question 2 of chapter 1 is keyed b.
+}
+
+// What a screen reader meets: controls by their label or text, texts once, decoration hidden.
+TEST(SceneTest, EveryItemSaysWhatItIsToAScreenReader) {
+  SceneFixture f;
+  auto roleAndName = [&](std::string_view sequence, std::string_view name) {
+    const DrawItem* i = f.item(sequence, name);
+    return i ? std::pair{i->role, i->name} : std::pair{Role::Hidden, std::string("(not on show)")};
+  };
+  EXPECT_EQ(roleAndName("music", "stopButton"), (std::pair{Role::Button, std::string("Matikan musik")}));
+  EXPECT_EQ(roleAndName("quit", "quit_next"), (std::pair{Role::Button, std::string("Keluar dari aplikasi")}));
+  EXPECT_EQ(roleAndName("main", "masuk_btn"), (std::pair{Role::Button, std::string("Mulai")}));
+  f.tapMain("masuk_btn");
+  const auto& texts = testing::realAssets().texts;
+  EXPECT_EQ(roleAndName("main", "chapter1_btn"), (std::pair{Role::Button, "Bab 1: " + texts.chapter(1).title}));
+  f.tapMain("chapter1_btn");
+  EXPECT_EQ(roleAndName("main", "menu_btn").first, Role::Button);
+  const Scene question = f.scene();
+  int optionTexts = 0;
+  for (const auto& i : question.items) {
+    if (i.def->kind == ElementKind::Picture || i.def->kind == ElementKind::Marker) EXPECT_EQ(i.role, Role::Hidden);
+    if (i.def->outcomeOf) optionTexts += i.role == Role::Text;
+  }
+  EXPECT_EQ(optionTexts, 0) << "an option is read once, as its control";
+  f.tapQuiz("a");
+  optionTexts = 0;
+  for (const auto& i : f.scene().items) optionTexts += i.def->outcomeOf && i.role == Role::Text;
+  EXPECT_EQ(optionTexts, 4) << "answered, the options are texts";
+  f.tap("music", "stopButton");
+  EXPECT_EQ(roleAndName("music", "startButton"), (std::pair{Role::Button, std::string("Nyalakan musik")}));
+}
+
+// The verdict and the score carry what a screen reader announces.
+TEST(SceneTest, TheVerdictAndTheScoreAreAnnounced) {
   SceneFixture f;
   f.tapMain("masuk_btn");
   f.tapMain("chapter1_btn");
+  EXPECT_EQ(announcementOf(*f.item("quiz", "hasiltext")), "") << "no verdict yet";
   f.tapQuiz("a");
+  EXPECT_EQ(announcementOf(*f.item("quiz", "hasiltext")), "Benar. Poin: 1");
   f.tapQuiz("selanjutnya_btn");
   f.tapQuiz("a1");
-  EXPECT_EQ(outcomeLooks(f.scene()), (std::vector<std::string>{wrong, right + "+tag", plain, plain}));
+  EXPECT_EQ(announcementOf(*f.item("quiz", "hasiltext")), "Salah. Poin: 1");
+  const QuestionSet& set = f.quiz().questionSet();
+  f.tapQuiz("selanjutnya1_btn");
+  for (int q = 3; q <= kQuestionsPerSet; ++q) {
+    f.tapQuiz(optionControlName(set.correctOption(q), q));
+    f.tapQuiz(nextControlName(q));
+  }
+  EXPECT_EQ(announcementOf(*f.item("quiz", "nilaikamu")), "Nilai kamu 90 dari 100");
 }
 
 TEST(SceneTest, PlaceholderRules) {
   EXPECT_EQ(unknownPlaceholders("{title} {title:12} {question} {option:d} {progress}"), std::vector<std::string>{});
   EXPECT_EQ(unknownPlaceholders("{titel} {title:13} {option:e}"),
             (std::vector<std::string>{"titel", "title:13", "option:e"}));
-  EXPECT_EQ(fillText("Soal: {progress}", TextContext{nullptr, 1, 3}), "Soal: Soal 3 dari 10");
+  EXPECT_EQ(fillText("Soal: {progress}", TextContext{&testing::realAssets().layout, nullptr, 1, 3}), "Soal: Soal 3 dari 10");
   EXPECT_EQ(fillText("no close {brace", TextContext{}), "no close {brace");
 }
 
