@@ -15,6 +15,7 @@
 // SDL_VIDEODRIVER=offscreen); the audio driver is "dummy" unless set.
 #include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
+#include "core/null_platform.h"
 #include "platform/sdl_app.h"
 #include "app_points.h"
 #include "platform/sdl_renderer.h"
@@ -106,7 +107,7 @@ bool playChapter(kuis::SdlApp& app, int chapter, int dwellMs, bool& interstitial
   }
   if (interstitial) {
     dwell(app, dwellMs);
-    kuis::input::clickAt(app, kuis::input::centreOf(app, kuis::interstitialLayout(app.orientation()).close));
+    click(app, "interstitial", kuis::HouseAdService::kCloseControl);
     dwell(app, static_cast<int>(kuis::InputRules::kGuardMs));  // a tap right after closing is not taken
   }
   return ok;
@@ -173,9 +174,6 @@ int runIdle(bool musicOff) {
 
 // Start-up in the order SdlApp's constructor takes it, one step at a time, with
 // the library's own classes; keep it in step with sdl_app.cpp.
-struct NoExit : kuis::AppExit {
-  void exitApp(int) override {}
-};
 
 int runPhases() {
   double last = msSinceMain();
@@ -217,18 +215,15 @@ int runPhases() {
   auto sound = std::make_unique<kuis::SdlSoundPlayer>(*music, nullptr, kuis::SdlSoundPlayer::Output::OnRequest);
   step("SdlSoundPlayer (output later)");
   kuis::TaskQueue tasks;
-  NoExit exit;
-  auto ads = std::make_unique<kuis::HouseAdService>(tasks, true);
-  auto app = std::make_unique<kuis::App>(assets.layout, kuis::PlatformServices{*ads, *sound, exit},
-                                         kuis::configuredAdUnitIds());
-  app->start();
-  step("App built and started");
+  kuis::NullExit exit;
+  auto core = std::make_unique<kuis::Core>(assets, kuis::CoreServices{tasks, *sound, exit});
+  core->start();
+  step("Core built and started");
   int w = 0, h = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(window, &w, &h);
   SDL_GetRendererOutputSize(renderer, &pw, &ph);
   const kuis::ViewTransform view(w, h, pw, ph, assets.layout.canvasWidth, assets.layout.canvasHeight);
-  const kuis::Scene scene = kuis::buildScene(*app, assets.texts);
-  drawing->draw(scene, view, *ads);
+  drawing->draw(core->scene(kuis::Orientation::Portrait), view, core->ads().bannerShown());
   step("title drawn (pictures scaled, text, fills)");
   SDL_RenderPresent(renderer);
   step("presented: first frame");
@@ -239,8 +234,7 @@ int runPhases() {
       std::chrono::duration<double, std::micro>(kMainEntered.time_since_epoch()).count();  // steady_clock is CLOCK_MONOTONIC
   std::printf("VmHWM_kB=%ld main_monotonic_us=%.0f\n", statusKb("VmHWM"), mainAtUs);
 
-  app.reset();
-  ads.reset();
+  core.reset();
   sound.reset();
   drawing.reset();
   SDL_DestroyRenderer(renderer);

@@ -5,7 +5,7 @@
 #include "core/app.h"
 #include "core/asset_check.h"
 #include "core/scene.h"
-#include "quiet_platform.h"
+#include "core/null_platform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +14,9 @@
 
 namespace {
 
-using kuis::testing::QuietAds;
-using kuis::testing::QuietSound;
-using kuis::testing::QuietExit;
+using QuietAds = kuis::NullAds;
+using QuietSound = kuis::NullSound;
+using QuietExit = kuis::NullExit;
 
 const kuis::LoadedAssets& embeddedAssets() {
   static const kuis::LoadedAssets assets =
@@ -30,13 +30,15 @@ struct Rig {
   QuietAds ads;
   QuietSound sound;
   QuietExit exit;
-  kuis::App app{embeddedAssets().layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds()};
+  kuis::ChangeTracker changes;
+  kuis::App app{embeddedAssets().layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds(), changes};
 
   explicit Rig(int chapter) {
     app.start();
-    app.tap("main", "masuk_btn");
-    app.tap("main", "chapter" + std::to_string(chapter) + "_btn");
+    tap("main", "masuk_btn");
+    tap("main", "chapter" + std::to_string(chapter) + "_btn");
   }
+  bool tap(std::string_view sequence, std::string_view control) { return app.sequenceNamed(sequence)->tap(control); }
 };
 
 // One attempt: ten answers (right and wrong in turn) with "Lanjut" after each,
@@ -48,7 +50,7 @@ void attempts(benchmark::State& state) {
   const kuis::QuestionSet& set = rig.app.quiz()->questionSet();
   std::size_t sceneItems = 0;
   auto tap = [&](std::string_view sequence, const std::string& control) {
-    const bool handled = rig.app.tap(sequence, control);
+    const bool handled = rig.tap(sequence, control);
     if constexpr (withScenes) sceneItems += kuis::buildScene(rig.app, embeddedAssets().texts).items.size();
     return handled;
   };
@@ -86,7 +88,8 @@ void BM_AppStart(benchmark::State& state) {
   QuietExit exit;
   const kuis::Layout& layout = embeddedAssets().layout;
   for (auto _ : state) {
-    kuis::App app(layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds());
+    kuis::ChangeTracker changes;
+    kuis::App app(layout, kuis::PlatformServices{ads, sound, exit}, kuis::configuredAdUnitIds(), changes);
     app.start();
     benchmark::DoNotOptimize(app.changes().revision);
   }
