@@ -167,7 +167,7 @@ TEST_F(BrokenAssetsTest, EachBadQuestionIsNamed) {
       {"two options equal but for case", "\"b\": \"Bogor\"", "\"b\": \"BANDUNG\"",
        "questions.json: chapter 1, question 1: option b repeats another option"},
       {"two questions with one text", "Ibu kota Australia adalah ....", "Ibu kota Provinsi Jawa Barat adalah ....",
-       "questions.json: chapter 11, question 9: has the same text as chapter 1, question 1"},
+       "questions.json: chapter 11, question 6: has the same text as chapter 1, question 1"},
       {"leading space", "\"Benua terluas", "\" Benua terluas",
        "questions.json: chapter 11, question 1: the question starts with a space"},
       {"trailing space in an option", "\"Yupiter\"", "\"Yupiter \"",
