@@ -11,19 +11,23 @@ endforeach()
 set(KUIS_ASSET_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets)
 
 include(cmake/FontCut.cmake)
-# The browser build embeds a lighter encoding of the music, for a small download.
+# The browser build has lighter pictures and its music as a file of its own (WebAssets.cmake).
 set(KUIS_EMBED_MUSIC ${KUIS_ASSET_DIR}/music_bg.ogg)
+set(KUIS_CHECKED_MUSIC ${KUIS_EMBED_MUSIC})
+set(KUIS_EMBED_IMAGE_DIR ${KUIS_ASSET_DIR}/images)
+file(GLOB KUIS_IMAGES CONFIGURE_DEPENDS ${KUIS_ASSET_DIR}/images/*.png)
 if(EMSCRIPTEN)
   include(cmake/WebAssets.cmake)
 endif()
-file(GLOB KUIS_IMAGES CONFIGURE_DEPENDS ${KUIS_ASSET_DIR}/images/*.png)
 
 set(_embed_args
   layout.json=${KUIS_ASSET_DIR}/layout.json
   questions.json=${KUIS_ASSET_DIR}/questions.json
-  music_bg.ogg=${KUIS_EMBED_MUSIC}
   fonts/regular.ttf=${KUIS_EMBED_FONT_REGULAR}
   fonts/bold.ttf=${KUIS_EMBED_FONT_BOLD})
+if(KUIS_EMBED_MUSIC)
+  list(APPEND _embed_args music_bg.ogg=${KUIS_EMBED_MUSIC})
+endif()
 foreach(image ${KUIS_IMAGES})
   get_filename_component(image_name ${image} NAME)
   list(APPEND _embed_args images/${image_name}=${image})
@@ -31,11 +35,11 @@ endforeach()
 
 set(_checked ${CMAKE_CURRENT_BINARY_DIR}/generated/assets_checked.stamp)
 add_custom_command(OUTPUT ${_checked}
-  COMMAND kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_ASSET_DIR}/images
-          ${KUIS_EMBED_MUSIC}
+  COMMAND kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_EMBED_IMAGE_DIR}
+          ${KUIS_CHECKED_MUSIC}
   COMMAND ${CMAKE_COMMAND} -E touch ${_checked}
   DEPENDS kuis_check_assets ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_IMAGES}
-          ${KUIS_EMBED_MUSIC}
+          ${KUIS_CHECKED_MUSIC}
   COMMENT "Checking layout and questions")
 
 add_executable(kuis_embed tools/embed_assets.cpp)

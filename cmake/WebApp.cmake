@@ -25,9 +25,10 @@ target_link_options(kuis PRIVATE
 
 add_custom_command(OUTPUT ${KUIS_WEB_DIR}/sw.js
   COMMAND ${KUIS_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/web ${KUIS_WEB_DIR}
-  DEPENDS kuis ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
+          ${KUIS_WEB_MUSIC}
+  DEPENDS kuis ${KUIS_WEB_MUSIC} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
           ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_artwork.py ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html
           ${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js
-  COMMENT "Page, manifest, icons and service worker"
+  COMMENT "Page, manifest, music, icons and service worker, each precompressed"
   VERBATIM)
 add_custom_target(kuis_web ALL DEPENDS ${KUIS_WEB_DIR}/sw.js)

@@ -1,12 +1,34 @@
-# What the browser build embeds in place of the desktop's files, for a small download.
+# What the browser build ships in place of the desktop's files, for a small download.
 
-# The music rendered again from its score (tools/make_music.sh) at a lighter Vorbis quality:
-# about half the bytes, still clean on a phone's speaker. Needs sox and oggenc (tools/setup.sh).
-set(KUIS_EMBED_MUSIC ${CMAKE_CURRENT_BINARY_DIR}/generated/music_bg.ogg)
+# The music rendered again from its score (tools/make_music.sh) at a lighter Vorbis quality, in
+# mono at half the rate: a phone's speaker plays neither the stereo spread nor the top octave,
+# and decoding it costs the page a quarter of the work. It is a file of its own, fetched once the
+# first frame is up, not built into the code. Needs sox and oggenc (tools/setup.sh).
+set(KUIS_WEB_MUSIC ${CMAKE_CURRENT_BINARY_DIR}/generated/music.ogg)
 set(KUIS_WEB_MUSIC_QUALITY 0 CACHE STRING "Vorbis quality of the browser build's music (-1 to 10)")
-add_custom_command(OUTPUT ${KUIS_EMBED_MUSIC}
-  COMMAND ${CMAKE_COMMAND} -E env KUIS_MUSIC_OUT=${KUIS_EMBED_MUSIC} KUIS_MUSIC_QUALITY=${KUIS_WEB_MUSIC_QUALITY}
+set(KUIS_WEB_MUSIC_CHANNELS 1 CACHE STRING "Channels of the browser build's music (1 or 2)")
+set(KUIS_WEB_MUSIC_RATE 22050 CACHE STRING "Sample rate of the browser build's music")
+add_custom_command(OUTPUT ${KUIS_WEB_MUSIC}
+  COMMAND ${CMAKE_COMMAND} -E env KUIS_MUSIC_OUT=${KUIS_WEB_MUSIC} KUIS_MUSIC_QUALITY=${KUIS_WEB_MUSIC_QUALITY}
+          KUIS_MUSIC_CHANNELS=${KUIS_WEB_MUSIC_CHANNELS} KUIS_MUSIC_RATE=${KUIS_WEB_MUSIC_RATE}
           bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_music.sh
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_music.sh
   COMMENT "Rendering the music for the browser build"
+  VERBATIM)
+set(KUIS_EMBED_MUSIC "")  # not built in: see above
+set(KUIS_CHECKED_MUSIC ${KUIS_WEB_MUSIC})
+
+# The pictures recompressed (palette, then zopfli's deflate), each checked against its original.
+file(GLOB _kuis_original_images CONFIGURE_DEPENDS ${KUIS_ASSET_DIR}/images/*.png)
+set(KUIS_EMBED_IMAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated/images)
+set(KUIS_IMAGES "")
+foreach(image ${_kuis_original_images})
+  get_filename_component(image_name ${image} NAME)
+  list(APPEND KUIS_IMAGES ${KUIS_EMBED_IMAGE_DIR}/${image_name})
+endforeach()
+find_program(KUIS_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH DOC "Debian's python3, with fontTools and PIL")
+add_custom_command(OUTPUT ${KUIS_IMAGES}
+  COMMAND ${KUIS_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/squeeze_pictures.py ${KUIS_ASSET_DIR}/images ${KUIS_EMBED_IMAGE_DIR}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/squeeze_pictures.py ${_kuis_original_images}
+  COMMENT "Recompressing the pictures for the browser build"
   VERBATIM)

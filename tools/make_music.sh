@@ -3,7 +3,8 @@
 # Everything is synthesised with sox, so the track can be rebuilt (and tweaked)
 # from this script alone. Run it from anywhere: paths come from the script's own location.
 # KUIS_MUSIC_OUT and KUIS_MUSIC_QUALITY (Vorbis quality, default 4) make other encodings,
-# e.g. the browser build's lighter one.
+# e.g. the browser build's lighter one; KUIS_MUSIC_CHANNELS (1 or 2, default 2) and
+# KUIS_MUSIC_RATE (default 44100) set the encoded channels and sample rate.
 set -euo pipefail
 
 if ! command -v sox >/dev/null 2>&1; then
@@ -181,7 +182,7 @@ done
 encode() {
     local gain=$1
     # The game doubles the samples at playback, so keep plenty of headroom.
-    "${SOX[@]}" "$TMP/mix.wav" -b 16 "$TMP/final.wav" gain -n "$gain"
+    "${SOX[@]}" "$TMP/mix.wav" -b 16 -c "${KUIS_MUSIC_CHANNELS:-2}" -r "${KUIS_MUSIC_RATE:-$RATE}" "$TMP/final.wav" gain -n "$gain"
     mkdir -p "$(dirname "$OUT")"
     if command -v oggenc >/dev/null 2>&1; then
         # Fixed stream serial so the file is byte-identical between runs.
@@ -208,8 +209,9 @@ while :; do
 done
 
 len_samples=$(soxi -s "$OUT")
-if ((len_samples != LOOP_SAMPLES)); then
-    echo "error: decoded length is $len_samples samples, expected $LOOP_SAMPLES" >&2
+out_samples=$((LOOP_SAMPLES * ${KUIS_MUSIC_RATE:-$RATE} / RATE))
+if ((len_samples != out_samples)); then
+    echo "error: decoded length is $len_samples samples, expected $out_samples" >&2
     exit 1
 fi
 
@@ -223,7 +225,7 @@ seam_ok=$(awk -v h="$head_db" -v t="$tail_db" -v f="$first" -v l="$last" \
     'BEGIN { print (h <= -20 && t <= -20 && f < 0.01 && l < 0.01) ? "ok" : "FAIL" }')
 
 printf 'wrote %s\n' "$OUT"
-printf 'length: %s s (%d samples, %d bars at 120 bpm)\n' "$(secs "$len_samples")" "$len_samples" "$BARS"
+printf 'length: %s s (%d samples, %d bars at 120 bpm)\n' "$(RATE=${KUIS_MUSIC_RATE:-$RATE} secs "$len_samples")" "$len_samples" "$BARS"
 printf 'size: %d bytes\n' "$(stat -c %s "$OUT")"
 printf 'decoded peak: %s dBFS (normalised to %s dBFS before encoding)\n' "$peak" "$gain"
 printf 'loop seam: first 10 ms peak %s dBFS, last 10 ms peak %s dBFS, first/last sample %s / %s -> %s\n' \

@@ -20,6 +20,8 @@ apt-get install -y -qq --no-install-recommends \
   fonts-dejavu-core clang libclang-rt-14-dev \
   python3-pil file dpkg-dev desktop-file-utils appstream lintian man-db \
   emscripten python3-fonttools sox libsox-fmt-base vorbis-tools chromium >/dev/null
+# The browser build: pictures recompressed (pngquant, zopflipng) and every file precompressed (zopfli, brotli).
+apt-get install -y -qq --no-install-recommends pngquant zopfli brotli >/dev/null
 # The browser tests drive Chromium with playwright-core, pinned by tests/web/package-lock.json.
 command -v npm >/dev/null || apt-get install -y -qq --no-install-recommends npm >/dev/null
 (cd "$(dirname "$0")/../tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Finishes the browser build's folder: copies the page and manifest, draws the icons,
-and writes the service worker with the list of every file and a version that changes
-whenever any of them does.
+"""Finishes the browser build's folder: copies the page, the manifest and the music, draws the
+icons, writes the service worker with every file, its digest and a version that changes
+whenever any file does, and puts a precompressed .gz and .br beside each file that shrinks.
 
-usage: web_bundle.py WEB_SOURCE_DIR OUT_DIR
+usage: web_bundle.py WEB_SOURCE_DIR OUT_DIR MUSIC_FILE
 """
 
+import concurrent.futures
 import hashlib
 import json
 import os
@@ -16,34 +17,65 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 COPIED = ("index.html", "manifest.webmanifest")
 WORKER = "sw.js"
+MUSIC = "music.ogg"
+# Already compressed in their own way: a second pass saves nothing.
+STORED_AS_IS = (".png", ".ogg")
+
+
+def digest_of(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def precompress(path):
+    """path.gz (zopfli) and path.br (brotli) beside it, kept only when smaller than the file."""
+    for suffix, command in ((".gz", ["zopfli", "-c", path]), (".br", ["brotli", "-q", "11", "-c", path])):
+        packed = subprocess.run(command, check=True, capture_output=True).stdout
+        if len(packed) < os.path.getsize(path):
+            with open(path + suffix, "wb") as f:
+                f.write(packed)
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-    source, out = argv[1], argv[2]
-    for name in COPIED:
-        shutil.copyfile(os.path.join(source, name), os.path.join(out, name))
+    source, out, music = argv[1], argv[2], argv[3]
+    for stale in os.listdir(out):
+        if stale.endswith((".gz", ".br")):
+            os.remove(os.path.join(out, stale))
+    wasm = os.path.join(out, "kuis.wasm")
+    if not os.path.isfile(wasm):
+        print("error: kuis.wasm is missing from %s" % out, file=sys.stderr)
+        return 1
+    with open(os.path.join(source, "index.html"), encoding="utf-8") as f:
+        page = f.read().replace("@WASM_BYTES@", str(os.path.getsize(wasm)))
+    with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
+    shutil.copyfile(os.path.join(source, "manifest.webmanifest"), os.path.join(out, "manifest.webmanifest"))
+    shutil.copyfile(music, os.path.join(out, MUSIC))
     subprocess.run([sys.executable, os.path.join(HERE, "make_web_icons.py"), out], check=True)
 
     # Every file the page can ask for, whatever the build left there (kuis.js, kuis.wasm, ...).
     files = sorted(f for f in os.listdir(out) if os.path.isfile(os.path.join(out, f)) and f != WORKER)
-    for needed in COPIED + ("kuis.js", "kuis.wasm", "icon-192.png", "icon-512.png"):
+    for needed in COPIED + (MUSIC, "kuis.js", "kuis.wasm", "icon-192.png", "icon-512.png"):
         if needed not in files:
             print("error: %s is missing from %s" % (needed, out), file=sys.stderr)
             return 1
-    digest = hashlib.sha256()
-    for name in files:
-        digest.update(name.encode() + b"\0")
-        with open(os.path.join(out, name), "rb") as f:
-            digest.update(hashlib.sha256(f.read()).digest())
+    digests = {name: digest_of(os.path.join(out, name)) for name in files}
+    version = hashlib.sha256(b"".join(n.encode() + b"\0" + bytes.fromhex(d) for n, d in digests.items()))
     with open(os.path.join(source, WORKER), encoding="utf-8") as f:
         worker = f.read()
-    worker = worker.replace("@VERSION@", digest.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./"] + files))
+    # The page itself is asked for as the folder.
+    listed = [["./" if n == "index.html" else n, d] for n, d in digests.items()]
+    worker = worker.replace("@VERSION@", version.hexdigest()[:16])
+    worker = worker.replace("@FILES@", json.dumps(listed))
     with open(os.path.join(out, WORKER), "w", encoding="utf-8") as f:
         f.write(worker)
+
+    squeezable = [os.path.join(out, n) for n in files + [WORKER] if not n.endswith(STORED_AS_IS)]
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        list(pool.map(precompress, squeezable))
     return 0
 
 

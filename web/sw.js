@@ -1,15 +1,33 @@
 'use strict';
 // Keeps every file of this build in a cache of its own, so the app starts and plays with no
-// network after one visit. The build writes the version (a hash of the files) and the list.
+// network after one visit. The build writes the version (a hash of the files) and the list of
+// files with the SHA-256 of each.
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const CACHE = 'kuis-' + VERSION;
 
+const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+
+// The file as this build has it, or null: a response whose bytes have another digest is another build's.
+async function ifThisBuild(response, digest) {
+  if (!response || !response.ok) return null;
+  const body = await response.clone().arrayBuffer();
+  return hex(await crypto.subtle.digest('SHA-256', body)) === digest ? response : null;
+}
+
+// What the page has just fetched is in the browser's HTTP cache: take it from there, and go to
+// the server only for what is not there or is another build's.
+async function store(cache, [file, digest]) {
+  let response = await ifThisBuild(await fetch(file, { cache: 'force-cache' }).catch(() => null), digest);
+  if (!response) response = await ifThisBuild(await fetch(file, { cache: 'reload' }), digest);
+  if (!response) throw new Error(`${file}: the server has another build's copy`);
+  await cache.put(file, response);
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      // 'reload' skips the HTTP cache: what is stored is what this version's server has.
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      .then((cache) => Promise.all(FILES.map((entry) => store(cache, entry))))
       .then(() => self.skipWaiting()));
 });
 

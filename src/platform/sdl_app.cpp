@@ -21,7 +21,9 @@ namespace {
 
 // Throws AssetError naming the file and the fault.
 StartupAssets loadBuiltInAssets() {
-  checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");
+#ifndef __EMSCRIPTEN__
+  checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");  // the page fetches the browser's after the first frame
+#endif
   StartupAssets read{readAssets(assets::text("layout.json"), assets::text("questions.json"),
                                 [](std::string_view image) {
                                   return assets::find("images/" + std::string(image) + ".png").has_value();

@@ -28,7 +28,8 @@ SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueu
 }
 
 void SdlSoundPlayer::beginOutput() {
-  if (begun_) return;
+  outputAsked_ = true;
+  if (begun_ || music_.empty()) return;
   begun_ = true;
   auto noted = std::move(noted_);
   noted_.clear();
@@ -50,6 +51,12 @@ void SdlSoundPlayer::beginOutput() {
     playbacks_.push_back(std::move(playback));
   }
   if (!playbacks_.empty()) device_->pause(false);
+}
+
+void SdlSoundPlayer::provideMusic(std::span<const unsigned char> musicOgg) {
+  if (begun_ || !music_.empty()) return;
+  music_ = musicOgg;
+  if (outputAsked_) beginOutput();
 }
 
 bool SdlSoundPlayer::openDevice() {

@@ -51,8 +51,13 @@ class SdlSoundPlayer : public SoundPlayer {
                                       const PlaybackSettings& settings) override;
   void stop(PlaybackHandle handle) override;
 
-  // Opens the device and sounds the starts noted so far; later calls do nothing.
+  // Opens the device and sounds the starts noted so far; later calls do nothing. Made
+  // without a track, the player waits for provideMusic() to begin.
   void beginOutput();
+  // The track, for a player made without one: the browser fetches it after the first
+  // frame. Output asked for before it came begins now. Only the first call counts;
+  // `musicOgg` must outlive the player.
+  void provideMusic(std::span<const unsigned char> musicOgg);
 
   // An output device could be opened; it may be closed while nothing plays.
   bool hasDevice() const { return available_; }
@@ -93,6 +98,7 @@ class SdlSoundPlayer : public SoundPlayer {
   TaskToken closeLater_;
   int sampleRate_ = 0;
   bool begun_ = false;
+  bool outputAsked_ = false;
   bool available_ = false;
   std::vector<Noted> noted_;
   std::uint64_t lastId_ = 0;

@@ -1,22 +1,22 @@
 #include "platform/web_loop.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <string>
+#include <vector>
 
-// Suspending the audio context as a whole keeps every playback's place.
-EM_JS(void, suspendAudio, (int suspended), {
-  var sdl = Module['SDL2'];
-  var context = sdl && sdl.audioContext;
-  if (!context) return;
-  if (suspended) context.suspend();
-  else if (context.state === 'suspended') context.resume();
-});
-
-// The page marks the moment the first picture is there (start-up figures).
+// The page marks the moment the first picture is there (start-up figures) and then
+// fetches what the first frame did not need (the music).
 EM_JS(void, reportFirstFrame, (), {
   if (Module['onFirstFrame']) Module['onFirstFrame']();
+});
+
+// The page hears which screen is up: a new build is taken only where no attempt is lost.
+EM_JS(void, reportResting, (int resting), {
+  if (Module['onResting']) Module['onResting'](!!resting);
 });
 
 namespace kuis {
@@ -27,42 +27,87 @@ namespace {
 std::unique_ptr<SdlApp> running;
 std::uint64_t framesAtLastTurn = 0;
 std::string drawnScene = "null";
+std::vector<unsigned char> music;  // the track, once the page has fetched it; outlives the player
+
+// A page must never block, and an idle one should do nothing at all: no animation frames,
+// no polling. A turn runs when SDL queues an event (input, resize, visibility: the DOM
+// handlers push them) and when the next task falls due; nothing else wakes it. Posts made
+// on this thread (the audio callback's) wait for the next turn.
+long wakeTimer = 0;   // the timeout of the next turn, 0 when none is set
+double wakeAt = 0;    // when it fires, on emscripten_get_now()'s clock
 
 std::string describeScene(SdlApp& app);
+int onQueued(void*, SDL_Event* event);
+void turn();
 
-int followVisibility(void*, SDL_Event* event);
+void onWake(void*) {
+  wakeTimer = 0;
+  turn();
+}
+
+void wakeAfter(double ms) {
+  const double at = emscripten_get_now() + ms;
+  if (wakeTimer && wakeAt <= at) return;  // an earlier turn comes anyway
+  if (wakeTimer) emscripten_clear_timeout(wakeTimer);
+  wakeAt = at;
+  wakeTimer = emscripten_set_timeout(onWake, ms, nullptr);
+}
 
 [[noreturn]] void end(int code) {
-  emscripten_cancel_main_loop();
-  SDL_DelEventWatch(followVisibility, nullptr);
+  SDL_DelEventWatch(onQueued, nullptr);
+  if (wakeTimer) emscripten_clear_timeout(wakeTimer);
+  wakeTimer = 0;
   running.reset();  // stops the music and closes the device and the canvas's context
   drawnScene = "null";
   emscripten_force_exit(code);
   __builtin_unreachable();
 }
 
-void frame() {
+// The title and the chapter menu: leaving them loses no attempt.
+bool resting(SdlApp& app) {
+  bool title = false, menu = false, dialog = false;
+  for (const auto& item : app.scene().items) {
+    if (item.sequence != "main" && item.sequence != "quit") continue;
+    title |= item.def->name == "masuk_btn";
+    menu |= item.def->name == "chapter1_btn";
+    dialog |= item.def->name == "quit_ok";
+  }
+  return (title || menu) && !dialog && !app.ads().interstitialShowing();
+}
+
+// Right after a turn that put a new frame on the canvas: what the page reads of it.
+void afterFrameDrawn() {
+  drawnScene = describeScene(*running);
+  reportResting(resting(*running));
+}
+
+void turn() {
+  if (!running) return;
   if (!running->step()) {
     end(running->exitCode().value_or(0));
     return;
   }
   const std::uint64_t frames = running->framesDrawn();
-  if (frames == framesAtLastTurn) return;
-  if (framesAtLastTurn == 0) reportFirstFrame();
-  framesAtLastTurn = frames;
-  drawnScene = describeScene(*running);
+  if (frames != framesAtLastTurn) {
+    if (framesAtLastTurn == 0) reportFirstFrame();
+    framesAtLastTurn = frames;
+    afterFrameDrawn();
+  }
+  if (const auto wait = running->tasks().timeUntilDue())
+    wakeAfter(static_cast<double>(std::min<long long>(wait->count(), INT_MAX)));
 }
 
-// A hidden tab pauses drawing and the music; showing it again resumes both.
-int followVisibility(void*, SDL_Event* event) {
-  if (event->type != SDL_WINDOWEVENT) return 1;
-  const Uint8 what = event->window.event;
-  if (what != SDL_WINDOWEVENT_HIDDEN && what != SDL_WINDOWEVENT_SHOWN) return 1;
-  const bool hidden = what == SDL_WINDOWEVENT_HIDDEN;
-  suspendAudio(hidden);
-  SDL_Event app{};
-  app.type = hidden ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
-  SDL_PushEvent(&app);
+// Called by SDL as it queues an event, inside the DOM handler that made it.
+int onQueued(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT &&
+      (event->window.event == SDL_WINDOWEVENT_HIDDEN || event->window.event == SDL_WINDOWEVENT_SHOWN)) {
+    // A hidden tab stops drawing (nothing is seen) and nothing else: the music plays on.
+    // Showing it again draws the screen as it is now.
+    SDL_Event app{};
+    app.type = event->window.event == SDL_WINDOWEVENT_HIDDEN ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&app);
+  }
+  wakeAfter(0);
   return 1;
 }
 
@@ -99,10 +144,8 @@ std::string describeScene(SdlApp& app) {
 
 void runInBrowser(std::unique_ptr<SdlApp> app) {
   running = std::move(app);
-  SDL_AddEventWatch(followVisibility, nullptr);
-  frame();  // the title at once, not one animation frame later
-  // 0 frames per second: the browser's own animation frames, which stop in a hidden tab.
-  if (running) emscripten_set_main_loop(frame, 0, 0);
+  SDL_AddEventWatch(onQueued, nullptr);
+  turn();  // the title at once
 }
 
 void endInBrowser(int code) {
@@ -117,3 +160,28 @@ void endInBrowser(int code) {
 
 // The scene of the last frame drawn, as JSON ("null" before the first and after the end).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kuis_drawn_scene() { return kuis::drawnScene.c_str(); }
+
+// The page's room for the music it fetches: it writes the track there, then calls kuis_music_arrived.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* kuis_music_buffer(int size) {
+  if (size <= 0 || !kuis::running) return nullptr;
+  kuis::music.assign(static_cast<std::size_t>(size), 0);
+  return kuis::music.data();
+}
+
+// The track is in place: the music starts (after the first tap, as the browser allows).
+extern "C" EMSCRIPTEN_KEEPALIVE void kuis_music_arrived() {
+  if (!kuis::running || kuis::music.empty()) return;
+  kuis::running->sound().provideMusic(kuis::music);
+  kuis::wakeAfter(0);
+}
+
+// The phone's Back gesture or button (the page keeps a history entry to catch it): what Escape does.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuis_back() {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_AC_BACK;
+  e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  e.key.timestamp = SDL_GetTicks();
+  SDL_PushEvent(&e);
+}

@@ -194,18 +194,23 @@ describe('leaving the tab', () => {
   before(async () => { server = await B.serveCopy(); });
   after(async () => { await server?.close(); });
 
-  test('pauses the music and drawing, and coming back resumes both', async () => {
+  test('keeps the music playing while hidden or unfocused, and coming back draws the screen', async () => {
     const { context, page, errors } = await open(server, B.PHONE);
     let s = await B.scene(page);
     await B.touchControl(page, s, 'main', 'masuk_btn');
     s = await B.waitForScene(page, 'the menu', onMenu);
     assert.ok(await B.outputPeak(page) > 0.05, 'music playing');
+    // Focus goes elsewhere first (another window), then the tab is hidden.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    assert.ok(await B.outputPeak(page, 600) > 0.05, 'music unfocused');
     await setTabHidden(page, true);
-    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended');
-    assert.equal(await B.outputPeak(page, 300), 0, 'silent in the background');
+    assert.ok(await B.outputPeak(page, 1200) > 0.05, 'music in the background');
+    assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
     await setTabHidden(page, false);
-    await B.waitForScene(page, 'a frame drawn on coming back', (now) => now.frames > s.frames);
-    assert.ok(await B.outputPeak(page) > 0.05, 'music again');
+    await B.waitForScene(page, 'a frame drawn on coming back', (now) => now.frames > s.frames && onMenu(now));
+    assert.ok(await B.outputPeak(page) > 0.05, 'music still');
     assert.deepEqual(errors, []);
     await context.close();
   });
