@@ -10,7 +10,7 @@ endforeach()
 
 find_program(KUIS_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH DOC "Debian's python3, with fontTools and PIL")
 
-target_sources(kuis_platform PRIVATE src/platform/web_loop.cpp)
+target_sources(kuis_platform PRIVATE src/platform/web_loop.cpp src/platform/web_mirror.cpp)
 set_target_properties(kuis PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KUIS_WEB_DIR})
 # SDL's audio resumes the context on the first tap with these (the browser's rule). A file,
 # since a '$' does not survive the link command's quoting.

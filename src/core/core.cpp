@@ -4,10 +4,10 @@ namespace kuis {
 
 namespace {
 
-// What the scene says that the last one did not, if anything.
-std::string newAnnouncement(const Scene& scene, const std::string& last) {
+// What the scene has to say, if anything.
+std::string announcementShowing(const Scene& scene) {
   for (const auto& item : scene.items)
-    if (auto words = announcementOf(item); !words.empty()) return words == last ? std::string() : words;
+    if (auto words = announcementOf(item); !words.empty()) return words;
   return "";
 }
 
@@ -28,10 +28,14 @@ const Scene& Core::scene(Orientation orientation) {
   Scene next = buildScene(app_, assets_.texts, orientation);
   rules_.placeFocus(next);
   // Said once, when it first shows: a turn of the window or a focus move says nothing again.
-  std::string said = newAnnouncement(next, lastAnnounced_);
-  if (!said.empty()) lastAnnounced_ = said;
-  else if (newAnnouncement(next, "").empty()) lastAnnounced_.clear();
-  next.announcement = std::move(said);
+  const std::string showing = announcementShowing(next);
+  if (!showing.empty() && showing != lastAnnounced_) {
+    lastAnnounced_ = showing;
+    ++announcements_;
+  } else if (showing.empty() && !lastAnnounced_.empty()) {
+    lastAnnounced_.clear();  // the next verdict is new even if it reads the same
+  }
+  next.announcement = lastAnnounced_;
   scene_ = std::move(next);
   sceneRevision_ = changes_.revision;
   ++scenesBuilt_;

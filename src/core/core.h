@@ -47,6 +47,8 @@ class Core {
   // Moves whenever anything on show changes: the screens, the ads, the focus.
   std::uint64_t revision() const { return changes_.revision; }
   std::uint64_t scenesBuilt() const { return scenesBuilt_; }
+  // How many announcements were made; the latest is the scene's.
+  std::uint64_t announcements() const { return announcements_; }
 
   App& app() { return app_; }
   HouseAdService& ads() { return ads_; }
@@ -64,6 +66,7 @@ class Core {
   std::optional<std::uint64_t> sceneRevision_;
   std::uint64_t scenesBuilt_ = 0;
   std::string lastAnnounced_;
+  std::uint64_t announcements_ = 0;
 };
 
 }  // namespace kuis

@@ -78,7 +78,7 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
       const auto live = liveControls(scene);
       if (std::find(live.begin(), live.end(), intent.item) == live.end()) return Outcome::Nothing;
       focused_ = scene.items[intent.item].element;
-      ringShown_ = true;
+      ringShown_ = intent.ring;
       return Outcome::FocusMoved;
     }
     case IntentKind::FocusNext:

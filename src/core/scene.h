@@ -41,7 +41,8 @@ struct Scene {
   // Where the keyboard focus is, as an index into items; the ring shows once keys moved it.
   std::optional<std::size_t> focus;
   bool focusRingShown = false;
-  // What a screen reader should say now that this scene came on show; empty for nothing new.
+  // What a screen reader was last told to say (the verdict and points, the score); the core
+  // counts each new one, so a copy of the scene can tell a new one from one it said.
   std::string announcement;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/web_loop.h"
 
+#include "platform/web_mirror.h"
+
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <nlohmann/json.hpp>
@@ -27,6 +29,7 @@ namespace {
 std::unique_ptr<SdlApp> running;
 std::uint64_t framesAtLastTurn = 0;
 std::string drawnScene = "null";
+std::uint64_t describedRevision = ~0ull;
 std::vector<unsigned char> music;  // the track, once the page has fetched it; outlives the player
 
 // A page must never block, and an idle one should do nothing at all: no animation frames,
@@ -59,6 +62,7 @@ void wakeAfter(double ms) {
   wakeTimer = 0;
   running.reset();  // stops the music and closes the device and the canvas's context
   drawnScene = "null";
+  describedRevision = ~0ull;
   emscripten_force_exit(code);
   __builtin_unreachable();
 }
@@ -67,7 +71,7 @@ void wakeAfter(double ms) {
 bool resting(SdlApp& app) {
   bool title = false, menu = false, dialog = false;
   for (const auto& item : app.scene().items) {
-    if (item.sequence != "main" && item.sequence != "quit") continue;
+    if (!item.sequence || (item.sequence->name() != "main" && item.sequence->name() != "quit")) continue;
     title |= item.def->name == "masuk_btn";
     menu |= item.def->name == "chapter1_btn";
     dialog |= item.def->name == "quit_ok";
@@ -77,8 +81,8 @@ bool resting(SdlApp& app) {
 
 // Right after a turn that put a new frame on the canvas: what the page reads of it.
 void afterFrameDrawn() {
-  drawnScene = describeScene(*running);
   reportResting(resting(*running));
+  mirrorScene(running->core().revision());
 }
 
 void turn() {
@@ -123,7 +127,7 @@ std::string describeScene(SdlApp& app) {
   };
   json items = json::array();
   for (const auto& item : app.scene().items)
-    items.push_back({{"sequence", item.sequence},
+    items.push_back({{"sequence", item.sequence ? item.sequence->name() : std::string()},
                      {"name", item.def->name},
                      {"kind", std::string(kindName(item.def->kind))},
                      {"text", item.text},
@@ -136,7 +140,7 @@ std::string describeScene(SdlApp& app) {
                                                        {"w", banner.w / ratio}, {"h", banner.h / ratio}}
                                                  : json(nullptr)},
              {"interstitial", app.ads().interstitialShowing()},
-             {"interstitialClose", onPage(interstitialLayout(app.orientation()).close)}};
+             {"interstitialClose", onPage(app.scene().items[itemNamed(app.scene(), HouseAdService::kCloseControl).value_or(0)].rect)}};
   return state.dump();
 }
 
@@ -148,6 +152,10 @@ void runInBrowser(std::unique_ptr<SdlApp> app) {
   turn();  // the title at once
 }
 
+SdlApp* runningApp() { return running.get(); }
+
+void wakeSoon() { wakeAfter(0); }
+
 void endInBrowser(int code) {
   if (running) {
     end(code);
@@ -158,8 +166,15 @@ void endInBrowser(int code) {
 
 }  // namespace kuis
 
-// The scene of the last frame drawn, as JSON ("null" before the first and after the end).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* kuis_drawn_scene() { return kuis::drawnScene.c_str(); }
+// The scene of the last frame drawn, as JSON ("null" before the first and after the end), for the
+// browser tests beside the pixels: made only when asked for.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kuis_drawn_scene() {
+  if (kuis::running && kuis::running->framesDrawn() > 0 && kuis::describedRevision != kuis::running->framesDrawn()) {
+    kuis::drawnScene = kuis::describeScene(*kuis::running);
+    kuis::describedRevision = kuis::running->framesDrawn();
+  }
+  return kuis::drawnScene.c_str();
+}
 
 // The page's room for the music it fetches: it writes the track there, then calls kuis_music_arrived.
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* kuis_music_buffer(int size) {

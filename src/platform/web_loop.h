@@ -13,5 +13,9 @@ namespace kuis {
 void runInBrowser(std::unique_ptr<SdlApp> app);
 // Ends the module with `code` (a start-up failure, or the app's own end).
 [[noreturn]] void endInBrowser(int code);
+// The app the browser runs, or null before it starts and after it ends.
+SdlApp* runningApp();
+// Input handed to the app outside SDL's queue: a turn runs right after.
+void wakeSoon();
 
 }  // namespace kuis

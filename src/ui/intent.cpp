@@ -43,7 +43,7 @@ struct Translate {
     return Intent{.kind = IntentKind::PressItem, .timeMs = timeMs, .item = p.item, .revision = p.revision};
   }
   std::optional<Intent> operator()(const ItemFocused& f) const {
-    return Intent{.kind = IntentKind::FocusItem, .timeMs = timeMs, .item = f.item, .revision = f.revision};
+    return Intent{.kind = IntentKind::FocusItem, .timeMs = timeMs, .item = f.item, .revision = f.revision, .ring = f.ring};
   }
   std::optional<Intent> operator()(const CloseRequested&) const {
     return Intent{.kind = IntentKind::Quit, .timeMs = timeMs};

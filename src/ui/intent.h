@@ -43,6 +43,7 @@ struct ItemPressed {
 struct ItemFocused {
   std::size_t item = 0;
   std::uint64_t revision = 0;
+  bool ring = true;  // the keyboard moved it, so the ring shows
 };
 
 struct CloseRequested {};  // the window's close button, or the system asking the app to end
@@ -72,6 +73,7 @@ struct Intent {
   std::uint32_t timeMs = 0;    // when the platform saw it
   std::size_t item = 0;        // for PressItem and FocusItem
   std::uint64_t revision = 0;  // the scene's that item belongs to
+  bool ring = false;           // for FocusItem: show the focus ring
   bool operator==(const Intent&) const = default;
 };
 

@@ -157,7 +157,9 @@ TEST(SceneTest, EveryItemSaysWhatItIsToAScreenReader) {
   const Scene question = f.scene();
   int optionTexts = 0;
   for (const auto& i : question.items) {
-    if (i.def->kind == ElementKind::Picture || i.def->kind == ElementKind::Marker) EXPECT_EQ(i.role, Role::Hidden);
+    if (i.def->kind == ElementKind::Picture || i.def->kind == ElementKind::Marker) {
+      EXPECT_EQ(i.role, Role::Hidden) << i.def->image;
+    }
     if (i.def->outcomeOf) optionTexts += i.role == Role::Text;
   }
   EXPECT_EQ(optionTexts, 0) << "an option is read once, as its control";

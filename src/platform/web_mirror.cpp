@@ -1,0 +1,109 @@
+#include "platform/web_mirror.h"
+
+#include "platform/web_loop.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+EM_JS(void, tellPageOfScene, (double revision), {
+  if (Module['onScene']) Module['onScene'](revision);
+});
+
+namespace kuis {
+
+namespace {
+
+const char* roleName(Role role) {
+  switch (role) {
+    case Role::Button:
+      return "button";
+    case Role::Text:
+      return "text";
+    case Role::Image:
+      return "image";
+    case Role::Dialog:
+      return "dialog";
+    case Role::Hidden:
+      break;
+  }
+  return "";
+}
+
+// Which screens are on show: when it changes, the page moves the reader to the new one.
+std::string screenKey(const Scene& scene) {
+  std::string key;
+  const ScreenSequence* last = nullptr;
+  for (const auto& item : scene.items) {
+    if (!item.sequence || item.sequence == last || item.sequence->name() == "music") continue;
+    last = item.sequence;
+    key += item.sequence->name() + ":" + std::to_string(item.sequence->shownScreen()) + " ";
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_t revision, std::uint64_t announcements) {
+  using nlohmann::json;
+  const float ratio = view.pixelRatio();
+  json items = json::array();
+  for (const auto& item : scene.items) {
+    const PixelRect p = view.placeOnWindow(item.rect.x, item.rect.y, item.rect.w, item.rect.h, item.def->bleed);
+    items.push_back({{"role", roleName(item.role)},
+                     {"name", item.name},
+                     {"layer", item.layer},
+                     {"x", p.x / ratio},
+                     {"y", p.y / ratio},
+                     {"w", p.w / ratio},
+                     {"h", p.h / ratio}});
+  }
+  json focus = scene.focus ? json(*scene.focus) : json(nullptr);
+  return json{{"revision", revision},
+              {"focus", std::move(focus)},
+              {"ring", scene.focusRingShown},
+              {"topLayer", scene.topLayer},
+              {"screen", screenKey(scene)},
+              {"announcement", {{"text", scene.announcement}, {"count", announcements}}},
+              {"items", std::move(items)}}
+      .dump();
+}
+
+void mirrorScene(std::uint64_t revision) { tellPageOfScene(static_cast<double>(revision)); }
+
+}  // namespace kuis
+
+namespace {
+
+std::string mirrored;
+
+void forward(const kuis::PlatformInput::Input& what) {
+  kuis::SdlApp* app = kuis::runningApp();
+  if (!app) return;
+  app->core().handle({what, SDL_GetTicks()});
+  kuis::wakeSoon();
+}
+
+}  // namespace
+
+// The accessible copy of the scene on show now.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kuis_mirror() {
+  kuis::SdlApp* app = kuis::runningApp();
+  if (!app) return "null";
+  kuis::Core& core = app->core();
+  const kuis::Scene& scene = app->scene();
+  mirrored = kuis::mirrorOf(scene, app->view(), core.revision(), core.announcements());
+  return mirrored.c_str();
+}
+
+// A button of the copy pressed (a click, a screen reader's activation, Enter or Space on it).
+extern "C" EMSCRIPTEN_KEEPALIVE void kuis_press(int item, double revision) {
+  if (item < 0) return;
+  forward(kuis::ItemPressed{static_cast<std::size_t>(item), static_cast<std::uint64_t>(revision)});
+}
+
+// A button of the copy took the focus; `ring` when the keyboard put it there.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuis_focus(int item, double revision, int ring) {
+  if (item < 0) return;
+  forward(kuis::ItemFocused{static_cast<std::size_t>(item), static_cast<std::uint64_t>(revision), ring != 0});
+}
