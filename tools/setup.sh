@@ -10,6 +10,8 @@ set -euo pipefail
 
 # Building and running the desktop app, nothing more: a compiler, CMake, the libraries the
 # app links, the fonts it embeds, fonttools for the font cut and Pillow for the menu icons.
+# munkres is the small one of fonttools' alternatives: without it apt takes scipy, and with
+# it numpy, BLAS and Boost's headers, 370 MB more for nothing the font cut uses.
 app_packages=(
   g++
   make
@@ -23,6 +25,7 @@ app_packages=(
   nlohmann-json3-dev
   fonts-dejavu-core
   python3-fonttools
+  python3-munkres
   python3-pil
 )
 # CPack's Debian package: dpkg-shlibdeps reads the dependencies off the program, with `file`.
