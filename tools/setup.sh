@@ -16,7 +16,7 @@ app_packages=(
   g++
   make
   cmake
-  pkg-config
+  pkgconf
   libsdl2-dev
   libsdl2-ttf-dev
   libstb-dev
