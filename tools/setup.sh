@@ -43,7 +43,8 @@ browser_packages=(
   vorbis-tools
 )
 # The test command: test frameworks, clang's fuzzer runtime, the package checkers, Chromium
-# and npm for the browser tests (the sanitizer runtimes come with g++).
+# and npm for the browser tests (the sanitizer runtimes come with g++). npm only where there
+# is none: a Node.js that bundles its own conflicts with Debian's npm package.
 test_packages=(
   build-essential
   libgtest-dev
@@ -57,7 +58,6 @@ test_packages=(
   lintian
   man-db
   chromium
-  npm
   ca-certificates
 )
 
@@ -76,6 +76,8 @@ case "$form" in
     exit 2
     ;;
 esac
+if [ "$form" = test ] && ! command -v npm >/dev/null; then wanted+=(npm); fi
+mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++')
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "tools/setup.sh installs Debian packages: run it as root (or with sudo)" >&2
