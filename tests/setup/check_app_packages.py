@@ -94,11 +94,13 @@ def used_files(source, build_dir, cache):
                 modules.update(a.name for a in node.names)
             elif isinstance(node, ast.ImportFrom) and node.level == 0:
                 modules.add(node.module)
-        finder = ("import importlib.util, sys\n"
+        finder = ("import importlib, sys\n"
                   "sys.path[:0] = sys.argv[1].split(':')\n"
                   "for m in sys.argv[2:]:\n"
-                  "    s = importlib.util.find_spec(m)\n"
-                  "    print(m, s.origin if s else '-')\n")
+                  "    try:\n"
+                  "        print(m, getattr(importlib.import_module(m), '__file__', None) or 'built-in')\n"
+                  "    except ImportError:\n"
+                  "        print(m, '-')\n")
         out = subprocess.run([python, "-c", finder, folders, *sorted(modules)],
                              capture_output=True, text=True, check=True).stdout
         for line in out.splitlines():
