@@ -32,7 +32,7 @@ void save(SdlApp& app, const std::filesystem::path& file) {
 // Presses the control as a tap on it would, through the app's own input rules.
 void tap(SdlApp& app, std::string_view, std::string_view control) {
   if (auto item = kuis::itemNamed(app.scene(), control))
-    app.core().handle({kuis::ItemPressed{*item, app.core().revision()}, SDL_GetTicks()});
+    app.core().handle({kuis::ItemPressed{*item, app.core().itemsRevision()}, SDL_GetTicks()});
   app.step();
 }
 

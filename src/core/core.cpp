@@ -24,7 +24,7 @@ Core::Core(const LoadedAssets& assets, CoreServices services, CoreOptions option
 void Core::start() { app_.start(); }
 
 const Scene& Core::scene(Orientation orientation) {
-  if (sceneRevision_ == changes_.revision && scene_.orientation == orientation) return scene_;
+  if (sceneRevision_ == revision() && scene_.orientation == orientation) return scene_;
   Scene next = buildScene(app_, assets_.texts, orientation);
   rules_.placeFocus(next);
   // Said once, when it first shows: a turn of the window or a focus move says nothing again.
@@ -37,7 +37,7 @@ const Scene& Core::scene(Orientation orientation) {
   }
   next.announcement = lastAnnounced_;
   scene_ = std::move(next);
-  sceneRevision_ = changes_.revision;
+  sceneRevision_ = revision();
   ++scenesBuilt_;
   return scene_;
 }
@@ -51,14 +51,14 @@ void Core::handle(const PlatformInput& input) {
   }
   const Scene& shown = scene();
   const bool fromScene = intent->kind == IntentKind::PressItem || intent->kind == IntentKind::FocusItem;
-  if (fromScene && (intent->revision != revision() || intent->item >= shown.items.size())) return;  // a stale copy
+  if (fromScene && (intent->revision != itemsRevision() || intent->item >= shown.items.size())) return;  // a stale copy
   const int modalBefore = shown.topLayer;
   const std::optional<Rect> panel = modalPanel(shown);
   switch (rules_.handle(*intent, shown)) {
     case InputRules::Outcome::Nothing:
       return;
     case InputRules::Outcome::FocusMoved:
-      changes_.bump();
+      ++focusMoves_;
       return;
     case InputRules::Outcome::Pressed:
       break;

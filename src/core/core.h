@@ -45,7 +45,10 @@ class Core {
   const Scene& scene(Orientation orientation);
   const Scene& scene() { return scene(orientation_); }
   // Moves whenever anything on show changes: the screens, the ads, the focus.
-  std::uint64_t revision() const { return changes_.revision; }
+  std::uint64_t revision() const { return changes_.revision + focusMoves_; }
+  // Moves when the items of the scene change, not when only the focus moves: what an item's
+  // place in the scene (ItemPressed, ItemFocused) is good for.
+  std::uint64_t itemsRevision() const { return changes_.revision; }
   std::uint64_t scenesBuilt() const { return scenesBuilt_; }
   // How many announcements were made; the latest is the scene's.
   std::uint64_t announcements() const { return announcements_; }
@@ -67,6 +70,7 @@ class Core {
   std::uint64_t scenesBuilt_ = 0;
   std::string lastAnnounced_;
   std::uint64_t announcements_ = 0;
+  std::uint64_t focusMoves_ = 0;
 };
 
 }  // namespace kuis

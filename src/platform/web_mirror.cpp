@@ -53,6 +53,7 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
     items.push_back({{"role", roleName(item.role)},
                      {"name", item.name},
                      {"layer", item.layer},
+                     {"ofScreen", item.sequence != nullptr && item.sequence->name() != "music"},
                      {"x", p.x / ratio},
                      {"y", p.y / ratio},
                      {"w", p.w / ratio},
@@ -92,7 +93,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kuis_mirror() {
   if (!app) return "null";
   kuis::Core& core = app->core();
   const kuis::Scene& scene = app->scene();
-  mirrored = kuis::mirrorOf(scene, app->view(), core.revision(), core.announcements());
+  mirrored = kuis::mirrorOf(scene, app->view(), core.itemsRevision(), core.announcements());
   return mirrored.c_str();
 }
 

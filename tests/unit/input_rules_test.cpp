@@ -220,16 +220,17 @@ TEST(InputRulesTest, TheFocusWalksTheControlsOnShowAndEnterPressesIt) {
 TEST(InputRulesTest, ItemsPressedFromOutsideTheCanvasActOnlyOnTheSceneOnShow) {
   RulesFixture f;
   const std::size_t masuk = *itemNamed(f.core.scene(), "masuk_btn");
-  const auto revision = f.core.revision();
+  const auto revision = f.core.itemsRevision();
   f.send(ItemFocused{masuk, revision});
   EXPECT_EQ(f.focus(), "masuk_btn+");
-  f.send(ItemPressed{masuk, f.core.revision()});
+  EXPECT_EQ(f.core.itemsRevision(), revision) << "a focus move leaves the items where they are";
+  f.send(ItemPressed{masuk, revision});
   EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen);
   f.send(ItemPressed{masuk, revision});
-  f.send(ItemPressed{10'000, f.core.revision()});
+  f.send(ItemPressed{10'000, f.core.itemsRevision()});
   EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen) << "stale or unknown items press nothing";
   const std::size_t title = *itemNamed(f.core.scene(), "");  // a label, not a control
-  f.send(ItemPressed{title, f.core.revision()});
+  f.send(ItemPressed{title, f.core.itemsRevision()});
   EXPECT_EQ(f.mainScreen(), MainSequence::kMenuScreen);
 }
 

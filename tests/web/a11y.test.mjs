@@ -1,0 +1,157 @@
+// The browser build as a screen-reader or keyboard user meets it: every control found by its
+// role and name, the verdict, points and score read from the page's accessibility tree and
+// its live region, never from pixels or a test hook; axe-core finds nothing on any screen.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { after, before, describe, test } from 'node:test';
+
+import * as B from './browser.mjs';
+
+const require = createRequire(import.meta.url);
+const AXE = await readFile(require.resolve('axe-core/axe.min.js'), 'utf8');
+const questions = JSON.parse(await readFile(new URL('../../assets/questions.json', import.meta.url), 'utf8'));
+const chapterOf = (n) => questions.chapters.find((c) => c.number === n);
+const LETTERS = ['a', 'b', 'c', 'd'];
+const GUARD_MS = 350;  // a tap right after a dialog closes, where it was, is not taken
+
+let browser, server;
+before(async () => { browser = await B.launch(); server = await B.serveCopy(); });
+after(async () => { await server?.close(); await browser?.close(); });
+
+async function open(device) {
+  const context = await browser.newContext(device);
+  const page = await context.newPage();
+  const errors = B.watchErrors(page);
+  await page.goto(server.url);
+  await page.getByRole('button', { name: 'Mulai' }).waitFor();
+  return { context, page, errors };
+}
+
+const said = (page) => page.locator('[aria-live="polite"]#said');
+const optionName = (letter, text) => `${letter.toUpperCase()}.  ${text}`;
+
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ content: AXE });
+  const result = await page.evaluate(() => window.axe.run(document));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// Plays chapter `n` by role and name alone, right on the questions in `right`; checks every
+// verdict and the points as the live region says them, then the score.
+async function playByRole(page, n, right, onScreen = async () => {}) {
+  const chapter = chapterOf(n);
+  await page.getByRole('button', { name: `Bab ${n}: ${chapter.title}` }).click();
+  let points = 0;
+  for (let q = 1; q <= 10; q++) {
+    const question = chapter.questions[q - 1];
+    await page.getByText(`Soal ${q} dari 10`, { exact: true }).waitFor();
+    await page.getByText(question.text, { exact: true }).waitFor();
+    const wrong = LETTERS.find((l) => l !== question.correct);
+    const letter = right.includes(q) ? question.correct : wrong;
+    if (q === 1) await onScreen('a question');
+    await page.getByRole('button', { name: optionName(letter, question.options[letter]) }).click();
+    const verdict = right.includes(q) ? 'Benar' : 'Salah';
+    points += right.includes(q) ? 1 : 0;
+    await assert.doesNotReject(said(page).filter({ hasText: `${verdict}. Poin: ${points}` }).waitFor({ timeout: 8000 }),
+      `question ${q}: the live region says the verdict and the points`);
+    assert.equal(await page.getByRole('button', { name: /^[A-D]\.  / }).count(), 0, 'answered: the options are no buttons now');
+    if (q === 1) await onScreen('an answered question');
+    await page.getByRole('button', { name: q === 10 ? 'Lihat Nilai' : 'Lanjut' }).click();
+  }
+  const score = right.length * 10;
+  await said(page).filter({ hasText: `Nilai kamu ${score} dari 100` }).waitFor();
+  await page.getByRole('button', { name: 'Ulangi' }).waitFor();
+  return score;
+}
+
+describe('by role and name', () => {
+  test('a whole chapter, the interstitial and the quit dialog, with no axe violation on any screen', async () => {
+    for (const device of [B.PHONE, { ...B.PHONE, viewport: { width: 640, height: 360 } }]) {
+      const { context, page, errors } = await open(device);
+      const turned = device.viewport.width > device.viewport.height ? ' (turned)' : '';
+      const check = async (screen) => assert.deepEqual(await axeViolations(page), [], `${screen}${turned}`);
+      await check('the title');
+      await page.getByRole('button', { name: 'Keluar dari aplikasi' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Keluar dari aplikasi?' });
+      await dialog.waitFor();
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Batal', 'the dialog opens on its safe choice');
+      await check('the quit dialog');
+      await dialog.getByRole('button', { name: 'Batal' }).click();
+      await page.getByRole('button', { name: 'Mulai' }).click();
+      await page.getByRole('heading', { name: 'Kuis' }).waitFor();
+      await check('the chapter menu');
+      await playByRole(page, 3, [1, 2, 5, 8, 9], check);
+      await check('the result');
+      const ad = page.getByRole('dialog', { name: 'Iklan' });
+      await ad.waitFor({ timeout: 8000 });
+      await ad.getByRole('img').waitFor();
+      await check('the interstitial');
+      await ad.getByRole('button', { name: 'Tutup' }).click();
+      await page.waitForTimeout(GUARD_MS);
+      await page.getByRole('button', { name: 'Menu bab' }).click();
+      await page.getByRole('button', { name: 'Keluar dari aplikasi' }).click();
+      await page.getByRole('dialog').getByRole('button', { name: 'Keluar' }).click();
+      await page.getByRole('button', { name: 'Main lagi' }).waitFor();
+      await check('goodbye');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
+  });
+
+  test('the music button says what it will do', async () => {
+    const { context, page } = await open(B.PHONE);
+    await page.getByRole('button', { name: 'Matikan musik' }).click();
+    await page.getByRole('button', { name: 'Nyalakan musik' }).click();
+    await page.getByRole('button', { name: 'Matikan musik' }).waitFor();
+    await context.close();
+  });
+});
+
+describe('by keyboard alone', () => {
+  test('Tab, arrows and Enter play a chapter; the focus follows the app', async () => {
+    const { context, page, errors } = await open(B.PHONE);
+    const focused = () => page.evaluate(() => document.activeElement?.textContent || '');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Mulai');
+    await page.keyboard.press('Enter');
+    await page.getByRole('button', { name: /^Bab 1:/ }).waitFor();
+    await page.keyboard.press('Tab');
+    assert.match(await focused(), /^Bab 1:/);
+    await page.keyboard.press('ArrowRight');
+    assert.match(await focused(), /^Bab 2:/);
+    await page.keyboard.press('Enter');
+    const chapter = chapterOf(2);
+    let points = 0;
+    for (let q = 1; q <= 10; q++) {
+      await page.getByText(`Soal ${q} dari 10`, { exact: true }).waitFor();
+      await page.keyboard.press('Tab');
+      const key = chapter.questions[q - 1].correct;
+      for (let i = 0; i < LETTERS.indexOf(key); i++) await page.keyboard.press('ArrowDown');
+      assert.equal(await focused(), optionName(key, chapter.questions[q - 1].options[key]));
+      await page.keyboard.press('Enter');
+      points += 1;
+      await said(page).filter({ hasText: `Benar. Poin: ${points}` }).waitFor();
+      assert.equal(await focused(), q === 10 ? 'Lihat Nilai' : 'Lanjut', 'the focus moves on to the next control');
+      await page.keyboard.press('Enter');
+    }
+    await said(page).filter({ hasText: 'Nilai kamu 100 dari 100' }).waitFor();
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('zoom', () => {
+  test('the page lets a person pinch-zoom; every control is at least 48 CSS pixels', async () => {
+    const { context, page } = await open({ ...B.PHONE, viewport: { width: 320, height: 568 } });
+    const viewport = await page.locator('meta[name="viewport"]').getAttribute('content');
+    assert.doesNotMatch(viewport, /user-scalable=no|maximum-scale/);
+    for (const screen of ['title', 'menu']) {
+      const sizes = await page.getByRole('button').evaluateAll((els) => els.map((e) => [e.textContent, e.getBoundingClientRect().width, e.getBoundingClientRect().height]));
+      for (const [name, w, h] of sizes) assert.ok(w >= 48 && h >= 48, `${screen}: ${name} is ${w}x${h}`);
+      if (screen === 'title') await page.getByRole('button', { name: 'Mulai' }).click();
+      await page.getByRole('button', { name: /^Bab 1:/ }).waitFor();
+    }
+    await context.close();
+  });
+});
