@@ -111,15 +111,24 @@ describe('by role and name', () => {
 describe('by keyboard alone', () => {
   test('Tab, arrows and Enter play a chapter; the focus follows the app', async () => {
     const { context, page, errors } = await open(B.PHONE);
-    const focused = () => page.evaluate(() => document.activeElement?.textContent || '');
+    // The focus moves once the app has taken the key: wait for it, a while at most.
+    const focused = async (expected) => {
+      let now = '';
+      for (let i = 0; i < 100; i++) {
+        now = await page.evaluate(() => document.activeElement?.textContent || '');
+        if (expected instanceof RegExp ? expected.test(now) : now === expected) break;
+        await page.waitForTimeout(20);
+      }
+      return now;
+    };
     await page.keyboard.press('Tab');
-    assert.equal(await focused(), 'Mulai');
+    assert.equal(await focused('Mulai'), 'Mulai');
     await page.keyboard.press('Enter');
     await page.getByRole('button', { name: /^Bab 1:/ }).waitFor();
     await page.keyboard.press('Tab');
-    assert.match(await focused(), /^Bab 1:/);
+    assert.match(await focused(/^Bab 1:/), /^Bab 1:/);
     await page.keyboard.press('ArrowRight');
-    assert.match(await focused(), /^Bab 2:/);
+    assert.match(await focused(/^Bab 2:/), /^Bab 2:/);
     await page.keyboard.press('Enter');
     const chapter = chapterOf(2);
     let points = 0;
@@ -127,12 +136,18 @@ describe('by keyboard alone', () => {
       await page.getByText(`Soal ${q} dari 10`, { exact: true }).waitFor();
       await page.keyboard.press('Tab');
       const key = chapter.questions[q - 1].correct;
-      for (let i = 0; i < LETTERS.indexOf(key); i++) await page.keyboard.press('ArrowDown');
-      assert.equal(await focused(), optionName(key, chapter.questions[q - 1].options[key]));
+      await focused(optionName('a', chapter.questions[q - 1].options.a));
+      for (let i = 0; i < LETTERS.indexOf(key); i++) {
+        await page.keyboard.press('ArrowDown');
+        await focused(optionName(LETTERS[i + 1], chapter.questions[q - 1].options[LETTERS[i + 1]]));
+      }
+      const option = optionName(key, chapter.questions[q - 1].options[key]);
+      assert.equal(await focused(option), option);
       await page.keyboard.press('Enter');
       points += 1;
       await said(page).filter({ hasText: `Benar. Poin: ${points}` }).waitFor();
-      assert.equal(await focused(), q === 10 ? 'Lihat Nilai' : 'Lanjut', 'the focus moves on to the next control');
+      const next = q === 10 ? 'Lihat Nilai' : 'Lanjut';
+      assert.equal(await focused(next), next, 'the focus moves on to the next control');
       await page.keyboard.press('Enter');
     }
     await said(page).filter({ hasText: 'Nilai kamu 100 dari 100' }).waitFor();
