@@ -96,16 +96,12 @@ std::unique_ptr<SdlSoundPlayer::Playback> SdlSoundPlayer::makePlayback(std::uint
   std::unique_ptr<Playback> playback;
   try {
     if (!stream) stream.emplace(music_);
-    playback.reset(new Playback{id, std::move(*stream), loopBackCount < 0 ? -1 : loopBackCount,
+    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(sampleRate_) / 1000;
+    playback.reset(new Playback{id, std::move(*stream), frame, loopBackCount < 0 ? -1 : loopBackCount,
                                 gain * static_cast<float>(std::min(1.0, 1 - pan)),
                                 gain * static_cast<float>(std::min(1.0, 1 + pan))});
-    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(sampleRate_) / 1000;
-    if (!playback->stream.seek(frame)) {
-      // Past the end: the first pass is over before it sounds; a loop starts at the beginning.
-      if (playback->loopsLeft == 0) return nullptr;
-      if (playback->loopsLeft > 0) --playback->loopsLeft;
-      playback->stream.rewind();
-    }
+    // Every pass begins here, so one past the end has nothing to sound, however often it loops.
+    if (!playback->stream.seek(frame)) return nullptr;
   } catch (const std::exception&) {
     return nullptr;  // out of memory, say: the app goes on without this sound
   }
@@ -176,22 +172,26 @@ void SdlSoundPlayer::fill(std::span<std::int16_t> out) {
 void SdlSoundPlayer::mixInto(Playback& p, std::size_t frames) {
   std::array<std::int16_t, 2 * 512> decoded;
   std::size_t done = 0;
-  bool justRewound = false;
+  bool justLooped = false;
   while (done < frames) {
     const std::size_t want = std::min(frames - done, decoded.size() / 2);
     const std::size_t got = p.stream.readStereo({decoded.data(), 2 * want});
     if (got == 0) {
       // The end of a pass: the next one follows in the same buffer, with no gap.
-      if (p.loopsLeft == 0 || justRewound) {
+      if (p.loopsLeft == 0 || justLooped) {
         p.ended = true;
         return;
       }
       if (p.loopsLeft > 0) --p.loopsLeft;
-      p.stream.rewind();
-      justRewound = true;
+      // Back to where it was started, not to the track's beginning.
+      if (!p.stream.seek(p.startFrame)) {
+        p.ended = true;
+        return;
+      }
+      justLooped = true;
       continue;
     }
-    justRewound = false;
+    justLooped = false;
     mixStereo({mix_.data() + 2 * done, 2 * got}, {decoded.data(), 2 * got}, p.left, p.right);
     done += got;
   }

@@ -67,7 +67,8 @@ class SdlSoundPlayer : public SoundPlayer {
   struct Playback {
     std::uint64_t id;
     VorbisStream stream;
-    int loopsLeft;  // negative: for ever
+    std::size_t startFrame;  // where every pass begins
+    int loopsLeft;           // negative: for ever
     float left, right;
     bool ended = false;
   };

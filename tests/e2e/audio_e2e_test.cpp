@@ -234,24 +234,37 @@ TEST_F(PlayerE2E, GainPanAndStartPositionShapeTheSamples) {
   EXPECT_TRUE(clipped) << "the four-times case reaches the limits";
 }
 
-TEST_F(PlayerE2E, TheLoopIsSeamlessAndCountsItsPasses) {
+TEST_F(PlayerE2E, EveryPassBeginsAtTheStartPositionSeamlesslyAndThePassesAreCounted) {
   const std::size_t frames = track().size() / 2;
-  // Half a second before the end, two passes back to the start: three passes in all.
-  const std::size_t startFrame = frames - kRate / 2;
-  ASSERT_TRUE(player_->start({"music_bg"}, static_cast<int>(startFrame * 1000 / kRate), 2, {1, 0}));
-  waitUntilSilent();
-  EXPECT_TRUE(player_->devicePaused()) << "the device rests once the last pass ended";
-  const auto out = output();
-  std::vector<std::int16_t> want = expected(startFrame, frames, 1, 1);
-  for (int pass = 0; pass < 2; ++pass) {
-    const auto whole = expected(0, frames, 1, 1);
-    want.insert(want.end(), whole.begin(), whole.end());
+  struct Case {
+    std::string name;
+    std::size_t startFrame;
+    int loopBackCount;
+  } cases[] = {
+      // Half a second before the end, two passes back to that point: three half seconds in all.
+      {"near the end, looping twice", frames - kRate / 2, 2},
+      // A start that falls inside a decoder block, far from the track's beginning.
+      {"mid-track, looping once", frames - kRate - 1234, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t from = written() / 2;
+    const int startMs = static_cast<int>((c.startFrame * 1000 + kRate - 1) / kRate);  // the frame the player seeks to
+    const std::size_t startFrame = static_cast<std::size_t>(startMs) * kRate / 1000;
+    ASSERT_TRUE(player_->start({"music_bg"}, startMs, c.loopBackCount, {1, 0}));
+    waitUntilSilent();
+    EXPECT_TRUE(player_->devicePaused()) << "the device rests once the last pass ended";
+    waitFor(written() + kBytesPerSecond / 2);  // the last buffers are out
+    const auto out = output();
+    const auto pass = expected(startFrame, frames, 1, 1);
+    std::vector<std::int16_t> want;
+    for (int n = 0; n <= c.loopBackCount; ++n) want.insert(want.end(), pass.begin(), pass.end());
+    const std::size_t at = firstSound(out, from);
+    expectSoundAt(out, at, want);
+    // Then silence: no pass more.
+    const std::size_t after = at - firstSound(want) + want.size();
+    EXPECT_EQ(firstSound(out, after), out.size()) << "sound again at " << firstSound(out, after);
   }
-  const std::size_t at = firstSound(out);
-  expectSoundAt(out, at, want);
-  // Then silence: no fourth pass.
-  const std::size_t after = at - firstSound(want) + want.size();
-  EXPECT_EQ(firstSound(out, after), out.size()) << "sound again at " << firstSound(out, after);
 }
 
 TEST_F(PlayerE2E, EachStartHasItsOwnHandleAndAStaleOneStopsNothing) {
