@@ -27,10 +27,13 @@ int main(int argc, char* argv[]) {
     kuis::runInBrowser(std::make_unique<kuis::SdlApp>(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0}));
     return 0;
 #else
-    // Before SDL or any other thread starts, so that a stop signal at any moment ends the app in order.
+    // Before SDL or any other thread starts, so that a stop signal at any moment ends the app: in
+    // order once the loop runs, at once when the start is stuck.
     kuis::StopSignals stopSignals;
     kuis::SdlApp app(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0, .stopSignals = &stopSignals});
-    return app.run();
+    const int status = app.run();
+    stopSignals.acknowledge();  // the loop is done: what is left is the end in order
+    return status;
 #endif
   });
 #ifdef __EMSCRIPTEN__

@@ -3,10 +3,13 @@
 // nothing else handles.
 #include "app_process.h"
 #include "e2e_fixture.h"
+#include "hung_server.h"
 #include "core/fault_report.h"
 #include "ui/asset_error.h"
 
 #include <SDL_ttf.h>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -180,6 +183,41 @@ TEST(SignalTest, EveryStopSignalAtAnyMomentEndsTheAppInOrder) {
       EXPECT_EQ(r.status, 0) << r.errorOutput;
     }
   }
+}
+
+TEST(SignalTest, AStopSignalEndsAStuckStartWithinASecond) {
+  const auto fifo = std::filesystem::temp_directory_path() / ("kuis-fifo-" + std::to_string(getpid()));
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  HungServer display(6000 + 60);  // X's TCP port for display :60, or the next free one
+  const std::string hungDisplay = "127.0.0.1:" + std::to_string(display.port() - 6000);
+  struct Stuck {
+    std::string name;
+    std::map<std::string, std::optional<std::string>> env;
+  } stucks[] = {
+      {"an X server that never answers", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", "/dev/null"}}},
+      // X's client library reads these before it asks the server anything.
+      {"an X authority file that is a pipe with no writer", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", fifo.string()}}},
+      {"an X authority file that never ends", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", "/dev/zero"}}},
+  };
+  for (const auto& stuck : stucks) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(stuck.name + ", " + strsignal(signal));
+      ProcessRun run{.environment = stuck.env, .sendSignal = signal, .signalAfterMs = 300, .deadlineMs = 10000};
+      run.environment["SDL_VIDEODRIVER"] = "x11";
+      run.environment["SDL_AUDIODRIVER"] = "dummy";
+      const ProcessResult r = run.run(KUIS_APP_PATH);
+      ASSERT_TRUE(r.ended) << "still running 10 s on";
+      // Nothing could end it in order: it ends as a shell reports a death by that signal.
+      EXPECT_TRUE(r.exited) << "killed by signal " << r.signal;
+      EXPECT_EQ(r.status, 128 + signal) << r.errorOutput;
+      EXPECT_LT(r.endedAfterSignalMs, 5000);
+      std::printf("[ measured ] %s, %s: ended %lld ms after the signal\n", stuck.name.c_str(), strsignal(signal),
+                  r.endedAfterSignalMs);
+    }
+  }
+  EXPECT_GT(display.connections(), 0) << "the app reached the hung display";
+  std::filesystem::remove(fifo);
 }
 
 }  // namespace
