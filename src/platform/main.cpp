@@ -3,7 +3,9 @@
 #include "platform/stop_signals.h"
 #include "core/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #ifdef __EMSCRIPTEN__
@@ -17,7 +19,12 @@
 int main(int argc, char* argv[]) {
   const auto cli = kuis::answerCommandLine({argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0});
   if (!cli.startApp) {
+    // A help or version that did not reach its reader (a full disk, a closed pipe) is a failure.
     std::fputs(cli.out.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "kuis: cannot write to standard output: %s\n", std::strerror(errno));
+      return 1;
+    }
     std::fputs(cli.err.c_str(), stderr);
     return cli.exitCode;
   }
