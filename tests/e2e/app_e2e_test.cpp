@@ -226,6 +226,7 @@ TEST_F(E2E, DrawsOnlyWhenSomethingChangedAndNotInTheBackground) {
 TEST_F(E2E, NoAudioDeviceLeavesTheAppUsable) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto app = open();
+  ASSERT_TRUE(app->sound().settle());
   EXPECT_FALSE(app->sound().hasDevice());
   clickControl(*app, "music", "stopButton");
   EXPECT_EQ(app->app().music().sequence().shownScreen(), MusicToggle::kMuted);
