@@ -103,6 +103,27 @@ std::future<StartupAssets> startLoadingBuiltInAssets() {
 #endif
 }
 
+// SDL allocates a window's pixels at its size when it is next drawn, and its buffer size
+// overflows past the cap. The cap given to the window manager is only a hint (without a
+// manager nothing keeps to it), so the window is brought back under it before anything reads
+// its pixels. False while it is still over the cap (a manager that will not shrink it).
+bool windowUnderCap(SDL_Window* window) {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  const auto under = [&] {
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    return std::max({w, h, pw, ph}) <= kMaxWindowSide;
+  };
+  if (under()) return true;
+  // Each side at most the cap in pixels, whatever the pixels per point.
+  const auto fit = [](int points, int pixels) {
+    const double perPoint = points > 0 && pixels > points ? static_cast<double>(pixels) / points : 1.0;
+    return std::clamp(std::min(points, static_cast<int>(kMaxWindowSide / perPoint)), 1, kMaxWindowSide);
+  };
+  SDL_SetWindowSize(window, fit(w, pw), fit(h, ph));
+  return under();
+}
+
 }  // namespace
 
 SdlApp::SdlApp(SdlAppOptions options)
@@ -163,8 +184,9 @@ void SdlApp::exitApp(int code) {
 
 ViewTransform SdlApp::view() const {
   int w = 0, h = 0, pw = 0, ph = 0;
+  const bool capped = windowUnderCap(window_.get());
   SDL_GetWindowSize(window_.get(), &w, &h);
-  if (SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph) != 0) pw = w, ph = h;
+  if (!capped || SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph) != 0) pw = w, ph = h;
   const CanvasSize canvas = assets_.layout.canvas(orientation());
   return ViewTransform(w, h, pw, ph, canvas.width, canvas.height);
 }
@@ -255,6 +277,7 @@ void SdlApp::handleEvent(const SDL_Event& e) {
 
 bool SdlApp::renderIfNeeded() {
   if (paused_ || exitCode_) return false;
+  if (!windowUnderCap(window_.get())) return false;  // drawn once the window is back under the cap
   const auto revision = app_->changes().revision;
   const auto adRevision = ads_->revision();
   if (!dirty_ && revision == drawnRevision_ && adRevision == drawnAdRevision_) return false;

@@ -147,24 +147,47 @@ TEST_F(E2E, AFloodOfPointerMotionLosesNoKey) {
 }
 
 TEST_F(E2E, AHugeWindowIsDrawnAtACappedSizeAndStaysLetterboxed) {
-  SdlApp app(SdlAppOptions{});  // no kept frames: a frame copy of that size is not the point here
-  app.pump();
-  const auto before = app.framesDrawn();
-  SDL_SetWindowSize(app.window(), 32767, 32767);
-  app.pump();
-  int w = 0, h = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(app.window(), &w, &h);
-  SDL_GetRendererOutputSize(app.renderer(), &pw, &ph);
-  EXPECT_LE(w, kMaxWindowSide);
-  EXPECT_LE(h, kMaxWindowSide);
-  EXPECT_GT(app.framesDrawn(), before) << "a frame was drawn at the new size";
-  const ViewTransform v = app.view();
-  const Layout& layout = app.assets().layout;
-  const PixelRect canvas = v.canvasToPixels(0, 0, layout.canvasWidth, layout.canvasHeight);
-  EXPECT_NEAR(canvas.w / canvas.h, layout.canvasWidth / layout.canvasHeight, 0.01) << "the picture keeps its shape";
-  EXPECT_LE(canvas.x + canvas.w, static_cast<float>(pw) + 0.5f);
-  EXPECT_LE(canvas.y + canvas.h, static_cast<float>(ph) + 0.5f);
-  EXPECT_GE(canvas.x, -0.5f);
+  struct Case {
+    std::string name;
+    bool managerKeepsTheCap;  // false: nothing but the app keeps to it (no window manager)
+    int width, height;
+  } cases[] = {
+      {"asked through SDL, which keeps to the cap", true, 32767, 32767},
+      {"no manager keeps to the cap", false, 32767, 32767},
+      {"no manager, one side over", false, 20000, 600},
+      {"no manager, just over", false, kMaxWindowSide + 1, kMaxWindowSide + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlApp app(SdlAppOptions{});  // no kept frames: a frame copy of that size is not the point here
+    app.pump();
+    const auto before = app.framesDrawn();
+    if (!c.managerKeepsTheCap) SDL_SetWindowMaximumSize(app.window(), 65535, 65535);
+    SDL_SetWindowSize(app.window(), c.width, c.height);
+    if (!c.managerKeepsTheCap) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(app.window(), &w, &h);
+      ASSERT_EQ(w, c.width) << "the window really is over the cap";
+    }
+    app.pump();  // SDL would allocate the window's pixels at its size here
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(app.window(), &w, &h);
+    SDL_GetRendererOutputSize(app.renderer(), &pw, &ph);
+    EXPECT_LE(std::max(w, h), kMaxWindowSide);
+    EXPECT_LE(std::max(pw, ph), kMaxWindowSide);
+    EXPECT_EQ(w, std::min(c.width, kMaxWindowSide)) << "only what is over the cap goes";
+    EXPECT_EQ(h, std::min(c.height, kMaxWindowSide));
+    EXPECT_GT(app.framesDrawn(), before) << "a frame was drawn at the new size";
+    const ViewTransform v = app.view();
+    const Layout& layout = app.assets().layout;
+    const CanvasSize canvasSize = layout.canvas(app.orientation());
+    const PixelRect canvas = v.canvasToPixels(0, 0, canvasSize.width, canvasSize.height);
+    EXPECT_NEAR(canvas.w / canvas.h, canvasSize.width / canvasSize.height, 0.01) << "the picture keeps its shape";
+    EXPECT_LE(canvas.x + canvas.w, static_cast<float>(pw) + 0.5f);
+    EXPECT_LE(canvas.y + canvas.h, static_cast<float>(ph) + 0.5f);
+    EXPECT_GE(canvas.x, -0.5f);
+    EXPECT_GE(canvas.y, -0.5f);
+  }
 }
 
 TEST(SignalTest, EveryStopSignalAtAnyMomentEndsTheAppInOrder) {
