@@ -1,5 +1,6 @@
 #include "platform/sdl_app.h"
 
+#include "core/fault_report.h"
 #include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
 
@@ -19,14 +20,28 @@ namespace kuis {
 
 namespace {
 
+// A start that cannot go on: what the user cannot have, and why, naming the limit when the
+// process is short of files or memory rather than the library's last step.
+[[noreturn]] void failStart(const std::string& what, const std::string& why) {
+  throw StartupError(what + ": " + resourceShortage().value_or(why));
+}
+
 // Throws AssetError naming the file and the fault.
 StartupAssets loadBuiltInAssets() {
-  checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");
+  // The build decoded every sample of the track, so a failure here is the machine's (memory,
+  // say): the app then goes on without music.
+  bool musicReady = true;
+  try {
+    checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");
+  } catch (const AssetError&) {
+    musicReady = false;
+  }
   StartupAssets read{readAssets(assets::text("layout.json"), assets::text("questions.json"),
                                 [](std::string_view image) {
                                   return assets::find("images/" + std::string(image) + ".png").has_value();
                                 }),
-                     {}};
+                     {},
+                     musicReady};
   for (const auto& name : picturesOnFirstScreen(read.assets.layout)) {
     auto png = assets::find("images/" + name + ".png");
     if (!png) continue;
@@ -62,6 +77,7 @@ void requireDisplay() {
     if (list.substr(0, comma) == current) return;
     list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
   }
+  if (auto shortage = resourceShortage()) throw StartupError("cannot open a window: " + *shortage);
   throw StartupError("cannot open a window: no display found (SDL chose its '" + std::string(current) +
                      "' driver, which shows nothing; set SDL_VIDEODRIVER=" + std::string(current) +
                      " to run without a screen)");
@@ -144,10 +160,10 @@ SdlApp::SdlApp(SdlAppOptions options)
   const int width = std::clamp(options.width, 1, kMaxWindowSide), height = std::clamp(options.height, 1, kMaxWindowSide);
   window_.reset(SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window_) throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+  if (!window_) failStart("cannot open a window", SDL_GetError());
   SDL_SetWindowMaximumSize(window_.get(), kMaxWindowSide, kMaxWindowSide);
   renderer_ = sdl::Renderer(createAppRenderer(window_.get()));
-  if (!renderer_) throw StartupError(std::string("cannot draw: ") + SDL_GetError());
+  if (!renderer_) failStart("cannot draw", SDL_GetError());
 
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<Uint32>(-1))
@@ -165,7 +181,7 @@ SdlApp::SdlApp(SdlAppOptions options)
   drawing_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
   drawing_->adoptDecoded(std::move(read.firstPictures));
   auto music = assets::find("music_bg.ogg");
-  sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{}, tasks_.get(),
+  sound_ = std::make_unique<SdlSoundPlayer>(music && read.musicReady ? *music : std::span<const unsigned char>{}, tasks_.get(),
                                             SdlSoundPlayer::Output::OnRequest);
   ads_ = std::make_unique<HouseAdService>(*tasks_, options.adsSupported, options.interstitialDelayMs);
   app_ = std::make_unique<App>(assets_.layout, PlatformServices{*ads_, *sound_, static_cast<AppExit&>(*this)}, configuredAdUnitIds());

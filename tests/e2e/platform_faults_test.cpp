@@ -2,6 +2,7 @@
 // flood of pointer motion, a huge window, stop signals at any moment, faults that
 // nothing else handles.
 #include "app_process.h"
+#include "command_run.h"
 #include "e2e_fixture.h"
 #include "hung_server.h"
 #include "core/fault_report.h"
@@ -10,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
@@ -102,6 +104,25 @@ TEST(StartupTest, WithoutADisplayTheAppSaysSoAndReleasesEverything) {
     }
     EXPECT_EQ(error.rfind("cannot open a window: ", 0), 0u) << error;
     expectNothingLeft();
+  }
+}
+
+TEST(StartupTest, UnderALimitOfOpenFilesTheMessageNamesIt) {
+  // Below 5 the sanitizers themselves cannot start; the release build says the same there.
+  for (int limit : {5, 6, 7}) {
+    for (const char* driver : {"", "x11"}) {
+      SCOPED_TRACE("ulimit -n " + std::to_string(limit) + ", SDL_VIDEODRIVER=" + driver);
+      // Only the standard streams go with it: this process's other descriptors would count too.
+      const auto run = runCommand("bash -c 'exec 2>&1; for fd in /proc/$$/fd/*; do n=${fd##*/}; [ \"$n\" -gt 2 ] && eval \"exec $n>&-\"; done; "
+                                  "ulimit -n " + std::to_string(limit) + " && SDL_VIDEODRIVER=" + driver +
+                                  " SDL_AUDIODRIVER=dummy DISPLAY=:0 exec timeout -s KILL 20 " + KUIS_APP_PATH + "'");
+      ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+      EXPECT_EQ(WEXITSTATUS(run.status), 1);
+      EXPECT_NE(run.output.find("kuis: cannot open a window: too few files may be open (at most " + std::to_string(limit) +
+                                ": ulimit -n)\n"),
+                std::string::npos)
+          << run.output;
+    }
   }
 }
 
