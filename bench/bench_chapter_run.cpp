@@ -144,6 +144,7 @@ int runChapters(bool all) {
     click(app, "quiz", kuis::optionControlName(app.app().quiz()->questionSet().correctOption(1), 1));
   }
   dwell(app, 100);
+  app.sound().settle();  // the device opens on a thread of its own
   const int sounding = app.sound().soundingCount();
   const bool device = app.sound().hasDevice();
   std::printf(
@@ -229,6 +230,7 @@ int runPhases() {
   step("presented: first frame");
   sound->beginOutput();
   drawing->dropDecoded();
+  sound->settle();  // the device opens on a thread of its own; the figure is for the open device
   step("then: audio device open, music playing");
   const double mainAtUs =
       std::chrono::duration<double, std::micro>(kMainEntered.time_since_epoch()).count();  // steady_clock is CLOCK_MONOTONIC

@@ -178,6 +178,7 @@ void BM_SoundPlayer(benchmark::State& state) {
     const auto t0 = Clock::now();
     auto player = std::make_unique<kuis::SdlSoundPlayer>(music, nullptr);
     if (start) player->start({"music_bg"}, 0, 9999, {2, 0});
+    player->settle();  // the device opens on the player's own thread
     state.SetIterationTime(secondsSince(t0));
     player.reset();
   }

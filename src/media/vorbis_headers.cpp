@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace kuis {
 
@@ -69,7 +70,63 @@ class HeaderReader {
   vorbis_comment comment_;
 };
 
+// libogg's page reader over the whole of a file, released on every path.
+class PageReader {
+ public:
+  explicit PageReader(std::span<const unsigned char> bytes) {
+    ogg_sync_init(&sync_);
+    char* buffer = ogg_sync_buffer(&sync_, static_cast<long>(bytes.size()));
+    if (!buffer) {
+      ogg_sync_clear(&sync_);
+      throw DecodeError("is too large");
+    }
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync_, static_cast<long>(bytes.size()));
+  }
+  ~PageReader() { ogg_sync_clear(&sync_); }
+  PageReader(const PageReader&) = delete;
+  PageReader& operator=(const PageReader&) = delete;
+
+  // 1: a page whose checksum holds; 0: no whole page left; -1: bytes that are no sound page.
+  int next(ogg_page& page) { return ogg_sync_pageout(&sync_, &page); }
+  // Bytes after the last whole page.
+  long left() const { return sync_.fill - sync_.returned; }
+
+ private:
+  ogg_sync_state sync_;
+};
+
 }  // namespace
+
+void requireWholeOggPages(std::span<const unsigned char> bytes) {
+  if (bytes.empty()) throw DecodeError("is empty");
+  if (bytes.size() > static_cast<std::size_t>(LONG_MAX)) throw DecodeError("is too large");
+  PageReader reader(bytes);
+  long pages = 0;
+  long serial = 0;
+  bool ended = false;
+  ogg_page page;
+  for (int got; (got = reader.next(page)) != 0;) {
+    if (got < 0) {
+      if (pages == 0 && (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0))
+        throw DecodeError("is not an Ogg Vorbis track");
+      throw DecodeError("is a damaged Ogg Vorbis track: the bytes after page " + std::to_string(pages) +
+                        " are no page whose checksum holds");
+    }
+    if (pages == 0) serial = ogg_page_serialno(&page);
+    if (ogg_page_serialno(&page) != serial)
+      throw DecodeError("is a damaged Ogg Vorbis track: page " + std::to_string(pages + 1) + " belongs to another stream");
+    if (ended) throw DecodeError("is a damaged Ogg Vorbis track: pages follow the end of the stream");
+    if (ogg_page_pageno(&page) != pages)
+      throw DecodeError("is a damaged Ogg Vorbis track: page " + std::to_string(pages + 1) + " is missing");
+    ended = ogg_page_eos(&page) != 0;
+    ++pages;
+  }
+  if (pages == 0 && (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0))
+    throw DecodeError("is not an Ogg Vorbis track");
+  if (reader.left() > 0) throw DecodeError("is cut short: its last page is not whole");
+  if (!ended) throw DecodeError("is cut short: it ends without its end-of-stream page");
+}
 
 void requireSoundVorbisHeaders(std::span<const unsigned char> bytes) {
   if (bytes.empty()) throw DecodeError("is empty");

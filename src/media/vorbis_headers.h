@@ -12,4 +12,9 @@ namespace kuis {
 // Throws DecodeError unless the stream starts with three sound Vorbis headers.
 void requireSoundVorbisHeaders(std::span<const unsigned char> bytes);
 
+// Throws DecodeError unless every byte belongs to an Ogg page whose checksum holds, the pages
+// of the one stream follow each other with none missing, and the last one ends the stream.
+// A decoder plays through a flipped bit or a lost page; the build's check must not.
+void requireWholeOggPages(std::span<const unsigned char> bytes);
+
 }  // namespace kuis

@@ -103,6 +103,7 @@ const char* VorbisStream::fault() const {
 }
 
 std::size_t checkVorbis(std::span<const unsigned char> bytes) {
+  requireWholeOggPages(bytes);
   VorbisStream stream(bytes);
   const std::size_t expected = stream.lengthInFrames();
   if (expected == 0 || expected == static_cast<unsigned>(-1)) throw DecodeError("has no last page (cut short?)");

@@ -45,8 +45,8 @@ class VorbisStream {
   bool lost_ = false;  // a seek failed: nothing more is read until a rewind works
 };
 
-// Decodes every sample; throws DecodeError naming the fault when the track is
-// broken or cut short. Returns the frames decoded.
+// Checks every page, then decodes every sample; throws DecodeError naming the
+// fault when the track is broken or cut short. Returns the frames decoded.
 std::size_t checkVorbis(std::span<const unsigned char> bytes);
 
 }  // namespace kuis

@@ -25,7 +25,9 @@ struct PlaybackHandle {
 class SoundPlayer {
  public:
   virtual ~SoundPlayer() = default;
-  // Nothing when the platform starts no playback (no audio device, say).
+  // Plays from `startMs`, then goes back to `startMs` `loopBackCount` times (negative: for ever):
+  // every pass begins where the first did. Nothing when the platform starts no playback (no
+  // audio device, say).
   virtual std::optional<PlaybackHandle> start(const TrackInstance& track, int startMs, int loopBackCount,
                                               const PlaybackSettings& settings) = 0;
   // Silences that playback and no other; nothing for one that already ended.

@@ -3,7 +3,9 @@
 #include "platform/stop_signals.h"
 #include "core/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #ifdef __EMSCRIPTEN__
@@ -17,7 +19,12 @@
 int main(int argc, char* argv[]) {
   const auto cli = kuis::answerCommandLine({argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0});
   if (!cli.startApp) {
+    // A help or version that did not reach its reader (a full disk, a closed pipe) is a failure.
     std::fputs(cli.out.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "kuis: cannot write to standard output: %s\n", std::strerror(errno));
+      return 1;
+    }
     std::fputs(cli.err.c_str(), stderr);
     return cli.exitCode;
   }
@@ -27,10 +34,13 @@ int main(int argc, char* argv[]) {
     kuis::runInBrowser(std::make_unique<kuis::SdlApp>(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0}));
     return 0;
 #else
-    // Before SDL or any other thread starts, so that a stop signal at any moment ends the app in order.
+    // Before SDL or any other thread starts, so that a stop signal at any moment ends the app: in
+    // order once the loop runs, at once when the start is stuck.
     kuis::StopSignals stopSignals;
     kuis::SdlApp app(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0, .stopSignals = &stopSignals});
-    return app.run();
+    const int status = app.run();
+    stopSignals.acknowledge();  // the loop is done: what is left is the end in order
+    return status;
 #endif
   });
 #ifdef __EMSCRIPTEN__

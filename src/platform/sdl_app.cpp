@@ -1,5 +1,6 @@
 #include "platform/sdl_app.h"
 
+#include "core/fault_report.h"
 #include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
 
@@ -19,16 +20,30 @@ namespace kuis {
 
 namespace {
 
+// A start that cannot go on: what the user cannot have, and why, naming the limit when the
+// process is short of files or memory rather than the library's last step.
+[[noreturn]] void failStart(const std::string& what, const std::string& why) {
+  throw StartupError(what + ": " + resourceShortage().value_or(why));
+}
+
 // Throws AssetError naming the file and the fault.
 StartupAssets loadBuiltInAssets() {
+  // The build decoded every sample of the track, so a failure here is the machine's (memory,
+  // say): the app then goes on without music. The page fetches the browser's after the first frame.
+  bool musicReady = true;
 #ifndef __EMSCRIPTEN__
-  checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");  // the page fetches the browser's after the first frame
+  try {
+    checkMusicOpens(assets::text("music_bg.ogg"), "music_bg.ogg");
+  } catch (const AssetError&) {
+    musicReady = false;
+  }
 #endif
   StartupAssets read{readAssets(assets::text("layout.json"), assets::text("questions.json"),
                                 [](std::string_view image) {
                                   return assets::find("images/" + std::string(image) + ".png").has_value();
                                 }),
-                     {}};
+                     {},
+                     musicReady};
   for (const auto& name : picturesOnFirstScreen(read.assets.layout)) {
     auto png = assets::find("images/" + name + ".png");
     if (!png) continue;
@@ -64,6 +79,7 @@ void requireDisplay() {
     if (list.substr(0, comma) == current) return;
     list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
   }
+  if (auto shortage = resourceShortage()) throw StartupError("cannot open a window: " + *shortage);
   throw StartupError("cannot open a window: no display found (SDL chose its '" + std::string(current) +
                      "' driver, which shows nothing; set SDL_VIDEODRIVER=" + std::string(current) +
                      " to run without a screen)");
@@ -105,6 +121,27 @@ std::future<StartupAssets> startLoadingBuiltInAssets() {
 #endif
 }
 
+// SDL allocates a window's pixels at its size when it is next drawn, and its buffer size
+// overflows past the cap. The cap given to the window manager is only a hint (without a
+// manager nothing keeps to it), so the window is brought back under it before anything reads
+// its pixels. False while it is still over the cap (a manager that will not shrink it).
+bool windowUnderCap(SDL_Window* window) {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  const auto under = [&] {
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    return std::max({w, h, pw, ph}) <= kMaxWindowSide;
+  };
+  if (under()) return true;
+  // Each side at most the cap in pixels, whatever the pixels per point.
+  const auto fit = [](int points, int pixels) {
+    const double perPoint = points > 0 && pixels > points ? static_cast<double>(pixels) / points : 1.0;
+    return std::clamp(std::min(points, static_cast<int>(kMaxWindowSide / perPoint)), 1, kMaxWindowSide);
+  };
+  SDL_SetWindowSize(window, fit(w, pw), fit(h, ph));
+  return under();
+}
+
 }  // namespace
 
 SdlApp::SdlApp(SdlAppOptions options)
@@ -125,10 +162,10 @@ SdlApp::SdlApp(SdlAppOptions options)
   const int width = std::clamp(options.width, 1, kMaxWindowSide), height = std::clamp(options.height, 1, kMaxWindowSide);
   window_.reset(SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window_) throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+  if (!window_) failStart("cannot open a window", SDL_GetError());
   SDL_SetWindowMaximumSize(window_.get(), kMaxWindowSide, kMaxWindowSide);
   renderer_ = sdl::Renderer(createAppRenderer(window_.get()));
-  if (!renderer_) throw StartupError(std::string("cannot draw: ") + SDL_GetError());
+  if (!renderer_) failStart("cannot draw", SDL_GetError());
 
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<Uint32>(-1))
@@ -146,7 +183,7 @@ SdlApp::SdlApp(SdlAppOptions options)
   painter_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
   painter_->adoptDecoded(std::move(read.firstPictures));
   auto music = assets::find("music_bg.ogg");
-  sound_ = std::make_unique<SdlSoundPlayer>(music ? *music : std::span<const unsigned char>{}, tasks_.get(),
+  sound_ = std::make_unique<SdlSoundPlayer>(music && read.musicReady ? *music : std::span<const unsigned char>{}, tasks_.get(),
                                             SdlSoundPlayer::Output::OnRequest);
   core_ = std::make_unique<Core>(assets_, CoreServices{*tasks_, *sound_, static_cast<AppExit&>(*this)},
                                  CoreOptions{options.adsSupported, options.interstitialDelayMs});
@@ -165,8 +202,9 @@ void SdlApp::exitApp(int code) {
 
 ViewTransform SdlApp::view() const {
   int w = 0, h = 0, pw = 0, ph = 0;
+  const bool capped = windowUnderCap(window_.get());
   SDL_GetWindowSize(window_.get(), &w, &h);
-  if (SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph) != 0) pw = w, ph = h;
+  if (!capped || SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph) != 0) pw = w, ph = h;
   const CanvasSize canvas = assets_.layout.canvas(orientation());
   return ViewTransform(w, h, pw, ph, canvas.width, canvas.height);
 }
@@ -244,6 +282,7 @@ void SdlApp::handleEvent(const SDL_Event& e) {
 
 bool SdlApp::renderIfNeeded() {
   if (paused_ || exitCode_) return false;
+  if (!windowUnderCap(window_.get())) return false;  // drawn once the window is back under the cap
   const auto revision = core_->revision();
   if (!dirty_ && revision == drawnRevision_) return false;
   dirty_ = false;

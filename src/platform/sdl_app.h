@@ -37,6 +37,7 @@ inline constexpr int kMaxWindowSide = 8192;
 struct StartupAssets {
   LoadedAssets assets;
   std::map<std::string, PngPicture> firstPictures;  // those the first screen shows, decoded
+  bool musicReady = true;                            // false: the app plays without music
 };
 
 class SdlApp : private AppExit {

@@ -67,12 +67,4 @@ void SdlAudioDevice::callback(void* self, Uint8* stream, int len) {
   device->fill_({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / sizeof(std::int16_t)});
 }
 
-SdlAudioDevice::Lock::Lock(const SdlAudioDevice& device) : id_(device.id_) {
-  if (id_) SDL_LockAudioDevice(id_);
-}
-
-SdlAudioDevice::Lock::~Lock() {
-  if (id_) SDL_UnlockAudioDevice(id_);
-}
-
 }  // namespace kuis

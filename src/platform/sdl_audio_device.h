@@ -41,18 +41,6 @@ class SdlAudioDevice {
   void pause(bool paused);
   bool paused() const;
 
-  // Holds the audio thread out of `fill` while alive.
-  class Lock {
-   public:
-    explicit Lock(const SdlAudioDevice& device);
-    ~Lock();
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-   private:
-    SDL_AudioDeviceID id_;
-  };
-
  private:
   static void callback(void* self, Uint8* stream, int len);
 

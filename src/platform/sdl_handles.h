@@ -3,6 +3,8 @@
 // half way.
 #pragma once
 
+#include "core/fault_report.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -43,7 +45,7 @@ class Library {
     if (SDL_Init(flags) != 0) {
       const std::string error = SDL_GetError();
       SDL_Quit();
-      throw StartupError(fault + (": " + error));
+      throw StartupError(fault + (": " + resourceShortage().value_or(error)));
     }
   }
   ~Library() { SDL_Quit(); }

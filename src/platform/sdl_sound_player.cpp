@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 namespace kuis {
@@ -24,7 +25,21 @@ void saturate(std::span<const float> mix, std::span<std::int16_t> out) {
 SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output)
     : music_(musicOgg), tasks_(tasks) {
   playbacks_.reserve(kMaxPlaybacks);
+  try {
+    deviceThread_ = std::thread([this] { serveDevice(); });
+  } catch (const std::system_error&) {
+    search_ = Search::None;  // no thread, no sound: the app goes on silent
+  }
   if (output == Output::Now) beginOutput();
+}
+
+SdlSoundPlayer::~SdlSoundPlayer() {
+  {
+    std::lock_guard lock(deviceMutex_);
+    quit_ = true;
+  }
+  deviceChanged_.notify_all();
+  if (deviceThread_.joinable()) deviceThread_.join();  // closes the device: the audio thread is gone before the playbacks
 }
 
 void SdlSoundPlayer::beginOutput() {
@@ -38,19 +53,24 @@ void SdlSoundPlayer::beginOutput() {
     probe.emplace(music_);
     sampleRate_ = probe->sampleRate();
   } catch (const std::exception&) {
-    return;  // no track to play: no device either
+    search_ = Search::None;  // no track to play: no device either
+    return;
   }
-  audio_ = std::make_unique<SdlAudioSubsystem>();
-  available_ = audio_->started() && openDevice();
-  if (!available_) return;
+  if (search_ == Search::None) return;
+  std::vector<std::unique_ptr<Playback>> ready;
   for (const auto& n : noted) {
     // The first noted start reads the stream that was opened for the track's rate.
-    auto playback = makePlayback(n.id, n.startMs, n.loopBackCount, n.settings, std::exchange(probe, std::nullopt));
-    if (!playback) continue;
-    SdlAudioDevice::Lock lock(*device_);
-    playbacks_.push_back(std::move(playback));
+    if (auto playback = makePlayback(n.id, n.startMs, n.loopBackCount, n.settings, std::exchange(probe, std::nullopt)))
+      ready.push_back(std::move(playback));
   }
-  if (!playbacks_.empty()) device_->pause(false);
+  bool any = false;
+  {
+    std::lock_guard lock(mixMutex_);
+    for (auto& playback : ready) playbacks_.push_back(std::move(playback));
+    any = !playbacks_.empty();
+  }
+  want(true, any);  // the first opening also finds out whether there is a device at all
+  if (!any) reap();
 }
 
 void SdlSoundPlayer::provideMusic(std::span<const unsigned char> musicOgg) {
@@ -59,17 +79,78 @@ void SdlSoundPlayer::provideMusic(std::span<const unsigned char> musicOgg) {
   if (outputAsked_) beginOutput();
 }
 
-bool SdlSoundPlayer::openDevice() {
-  if (device_) return true;
-  auto device = std::make_unique<SdlAudioDevice>(sampleRate_, [this](std::span<std::int16_t> out) { fill(out); });
-  if (!device->isOpen()) return false;
-  mix_.resize(static_cast<std::size_t>(device->framesPerBuffer()) * 2);
-  device_ = std::move(device);
-  return true;
+void SdlSoundPlayer::want(std::optional<bool> open, bool playing) {
+  {
+    std::lock_guard lock(deviceMutex_);
+    if (open) wantOpen_ = *open;
+    wantPlaying_ = playing && wantOpen_;
+  }
+  deviceChanged_.notify_all();
 }
 
-SdlSoundPlayer::~SdlSoundPlayer() {
-  device_.reset();  // the audio thread is gone before the playbacks it reads
+bool SdlSoundPlayer::wishPending() const {
+  const bool open = open_;
+  return (wantOpen_ && !open && search_ != Search::None) || (!wantOpen_ && open) || (open && wantPlaying_ != playing_);
+}
+
+bool SdlSoundPlayer::settle(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(deviceMutex_);
+  return deviceChanged_.wait_for(lock, limit, [this] { return !busy_ && !wishPending(); });
+}
+
+void SdlSoundPlayer::serveDevice() {
+  std::unique_ptr<SdlAudioSubsystem> audio;  // kept while the device closes and opens again
+  std::unique_ptr<SdlAudioDevice> device;
+  std::unique_lock lock(deviceMutex_);
+  for (;;) {
+    deviceChanged_.wait(lock, [this] { return quit_ || wishPending(); });
+    if (quit_) break;
+    busy_ = true;
+    const bool open = wantOpen_, playing = wantPlaying_;
+    const int rate = sampleRate_;
+    lock.unlock();
+    // Here, and only here, the sound server is waited for.
+    if (open && !device) {
+      if (search_ == Search::NotYet) search_ = Search::Looking;
+      if (!audio) audio = std::make_unique<SdlAudioSubsystem>();
+      std::unique_ptr<SdlAudioDevice> made;
+      if (audio->started())
+        made = std::make_unique<SdlAudioDevice>(rate, [this](std::span<std::int16_t> out) {
+          std::lock_guard mixing(mixMutex_);
+          fill(out);
+        });
+      if (made && made->isOpen()) {
+        mix_.resize(static_cast<std::size_t>(made->framesPerBuffer()) * 2);  // before it first plays
+        device = std::move(made);
+        search_ = Search::Found;
+        open_ = true;
+      } else {
+        search_ = Search::None;
+        std::vector<std::unique_ptr<Playback>> silent;
+        {
+          std::lock_guard mixing(mixMutex_);
+          silent.swap(playbacks_);
+        }
+      }
+    }
+    if (device && !open) {
+      playing_ = false;
+      device.reset();
+      open_ = false;
+    } else if (device && playing != playing_) {
+      device->pause(!playing);
+      playing_ = playing;
+    }
+    lock.lock();
+    busy_ = false;
+    deviceChanged_.notify_all();
+  }
+  lock.unlock();
+  playing_ = false;
+  device.reset();
+  open_ = false;
+  audio.reset();
+  SDL_TLSCleanup();  // SDL's own data for this thread (its error text), which SDL frees only for threads it made
 }
 
 std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, int startMs, int loopBackCount,
@@ -81,17 +162,22 @@ std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, 
     return PlaybackHandle{lastId_};
   }
   reap();
-  if (!available_ || playbacks_.size() >= kMaxPlaybacks) return std::nullopt;
-  closeLater_.cancel();
-  if (!openDevice()) return std::nullopt;
+  if (search_ == Search::None) return std::nullopt;
+  {
+    std::lock_guard lock(mixMutex_);
+    if (playbacks_.size() >= kMaxPlaybacks) return std::nullopt;
+  }
   auto playback = makePlayback(++lastId_, startMs, loopBackCount, settings);
   if (!playback) return std::nullopt;
   const PlaybackHandle handle{playback->id};
   {
-    SdlAudioDevice::Lock lock(*device_);
+    std::lock_guard lock(mixMutex_);
+    // The device thread found no device meanwhile: it dropped what there was, and this one goes too.
+    if (search_ == Search::None) return std::nullopt;
     playbacks_.push_back(std::move(playback));
   }
-  device_->pause(false);
+  closeLater_.cancel();
+  want(true, true);
   return handle;
 }
 
@@ -103,16 +189,12 @@ std::unique_ptr<SdlSoundPlayer::Playback> SdlSoundPlayer::makePlayback(std::uint
   std::unique_ptr<Playback> playback;
   try {
     if (!stream) stream.emplace(music_);
-    playback.reset(new Playback{id, std::move(*stream), loopBackCount < 0 ? -1 : loopBackCount,
+    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(sampleRate_) / 1000;
+    playback.reset(new Playback{id, std::move(*stream), frame, loopBackCount < 0 ? -1 : loopBackCount,
                                 gain * static_cast<float>(std::min(1.0, 1 - pan)),
                                 gain * static_cast<float>(std::min(1.0, 1 + pan))});
-    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(sampleRate_) / 1000;
-    if (!playback->stream.seek(frame)) {
-      // Past the end: the first pass is over before it sounds; a loop starts at the beginning.
-      if (playback->loopsLeft == 0) return nullptr;
-      if (playback->loopsLeft > 0) --playback->loopsLeft;
-      playback->stream.rewind();
-    }
+    // Every pass begins here, so one past the end has nothing to sound, however often it loops.
+    if (!playback->stream.seek(frame)) return nullptr;
   } catch (const std::exception&) {
     return nullptr;  // out of memory, say: the app goes on without this sound
   }
@@ -121,44 +203,48 @@ std::unique_ptr<SdlSoundPlayer::Playback> SdlSoundPlayer::makePlayback(std::uint
 
 void SdlSoundPlayer::stop(PlaybackHandle handle) {
   std::erase_if(noted_, [&](const Noted& n) { return n.id == handle.id; });
-  if (!device_ || handle.id == 0) return;
+  if (handle.id == 0) return;
   std::unique_ptr<Playback> stopped;
   {
-    SdlAudioDevice::Lock lock(*device_);
+    std::lock_guard lock(mixMutex_);
     // Ids are never reused: a stale handle matches nothing.
     auto it = std::find_if(playbacks_.begin(), playbacks_.end(), [&](const auto& p) { return p->id == handle.id; });
     if (it == playbacks_.end()) return;
     stopped = std::move(*it);
     playbacks_.erase(it);
   }
-  stopped.reset();  // the decoder is freed outside the audio lock
+  stopped.reset();  // the decoder is freed outside the lock
   reap();
 }
 
 int SdlSoundPlayer::soundingCount() const {
-  if (!device_) return static_cast<int>(noted_.size());
-  SdlAudioDevice::Lock lock(*device_);
-  return static_cast<int>(std::count_if(playbacks_.begin(), playbacks_.end(), [](const auto& p) { return !p->ended; }));
+  std::lock_guard lock(mixMutex_);
+  return static_cast<int>(noted_.size()) +
+         static_cast<int>(std::count_if(playbacks_.begin(), playbacks_.end(), [](const auto& p) { return !p->ended; }));
 }
 
 void SdlSoundPlayer::reap() {
-  if (!device_) return;
   reapPosted_ = false;
   std::vector<std::unique_ptr<Playback>> ended;
   bool silent = false;
   {
-    SdlAudioDevice::Lock lock(*device_);
+    std::lock_guard lock(mixMutex_);
     for (auto& p : playbacks_)
       if (p->ended) ended.push_back(std::move(p));
     std::erase(playbacks_, nullptr);
     silent = playbacks_.empty();
   }
-  if (!silent) return;
+  if (!silent || !begun_) return;
   // No mixing while nothing plays; later, no device either.
-  device_->pause(true);
+  want(std::nullopt, false);
   if (tasks_ && !closeLater_.pending())
     closeLater_ = tasks_->postAfter(kCloseWhenIdle, [this] {
-      if (playbacks_.empty()) device_.reset();
+      bool idle = false;
+      {
+        std::lock_guard lock(mixMutex_);
+        idle = playbacks_.empty();
+      }
+      if (idle) want(false, false);
     });
 }
 
@@ -183,22 +269,26 @@ void SdlSoundPlayer::fill(std::span<std::int16_t> out) {
 void SdlSoundPlayer::mixInto(Playback& p, std::size_t frames) {
   std::array<std::int16_t, 2 * 512> decoded;
   std::size_t done = 0;
-  bool justRewound = false;
+  bool justLooped = false;
   while (done < frames) {
     const std::size_t want = std::min(frames - done, decoded.size() / 2);
     const std::size_t got = p.stream.readStereo({decoded.data(), 2 * want});
     if (got == 0) {
       // The end of a pass: the next one follows in the same buffer, with no gap.
-      if (p.loopsLeft == 0 || justRewound) {
+      if (p.loopsLeft == 0 || justLooped) {
         p.ended = true;
         return;
       }
       if (p.loopsLeft > 0) --p.loopsLeft;
-      p.stream.rewind();
-      justRewound = true;
+      // Back to where it was started, not to the track's beginning.
+      if (!p.stream.seek(p.startFrame)) {
+        p.ended = true;
+        return;
+      }
+      justLooped = true;
       continue;
     }
-    justRewound = false;
+    justLooped = false;
     mixStereo({mix_.data() + 2 * done, 2 * got}, {decoded.data(), 2 * got}, p.left, p.right);
     done += got;
   }

@@ -8,11 +8,15 @@
 #include "ui/task_queue.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace kuis {
@@ -31,19 +35,21 @@ class SdlSoundPlayer : public SoundPlayer {
   static constexpr std::chrono::milliseconds kCloseWhenIdle{1000};
 
   // When output begins: at once, or when beginOutput() is called. The app begins
-  // it once its first frame is on screen: probing the audio drivers (a sound
-  // server answers in milliseconds) and readying a decoder need not delay that.
+  // it once its first frame is on screen: readying a decoder need not delay that.
   // Until then a start is only noted, with its handle; it sounds from its start
   // position when output begins.
   enum class Output { Now, OnRequest };
 
-  // Opens the audio device, paused until something plays. Through `tasks` the
-  // audio thread tells the UI thread that a playback ended by itself; the UI
-  // thread then pauses the device at once and closes it after kCloseWhenIdle.
-  // Without `tasks` the device only pauses. Without a device the player stays
-  // silent. `musicOgg` and `tasks` must outlive the player.
+  // The audio driver starts, and the device opens, pauses and closes, on a thread
+  // of the player's own: a sound server that hangs (it may take half a minute to
+  // give up) never holds up the caller. A playback started before the device is
+  // there sounds from its start position once it is. Through `tasks` the audio
+  // thread tells the UI thread that a playback ended by itself; the UI thread then
+  // has the device paused at once and closed after kCloseWhenIdle. Without `tasks`
+  // the device only pauses. Without a device the player stays silent. `musicOgg`
+  // and `tasks` must outlive the player.
   SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output = Output::Now);
-  ~SdlSoundPlayer() override;
+  ~SdlSoundPlayer() override;  // waits for the device thread
   SdlSoundPlayer(const SdlSoundPlayer&) = delete;
   SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
 
@@ -51,28 +57,33 @@ class SdlSoundPlayer : public SoundPlayer {
                                       const PlaybackSettings& settings) override;
   void stop(PlaybackHandle handle) override;
 
-  // Opens the device and sounds the starts noted so far; later calls do nothing. Made
-  // without a track, the player waits for provideMusic() to begin.
+  // Readies the starts noted so far and has the device opened; later calls do nothing.
+  // Made without a track, the player waits for provideMusic() to begin.
   void beginOutput();
   // The track, for a player made without one: the browser fetches it after the first
   // frame. Output asked for before it came begins now. Only the first call counts;
   // `musicOgg` must outlive the player.
   void provideMusic(std::span<const unsigned char> musicOgg);
 
+  // For checks and tests: waits until the device thread has done what was asked
+  // (at most `limit`); true when it has.
+  bool settle(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   // An output device could be opened; it may be closed while nothing plays.
-  bool hasDevice() const { return available_; }
-  bool deviceOpen() const { return device_ != nullptr; }
-  // Playbacks still sounding; for checks and tests.
+  // False too while the first one is still being opened.
+  bool hasDevice() const { return search_ == Search::Found; }
+  bool deviceOpen() const { return open_; }
+  // Playbacks still sounding, or waiting for the device; for checks and tests.
   int soundingCount() const;
-  // True while the device mixes nothing at all (paused or closed).
-  bool devicePaused() const { return !device_ || device_->paused(); }
+  // True while the device mixes nothing at all (paused, closed or not there yet).
+  bool devicePaused() const { return !playing_; }
   int sampleRate() const { return sampleRate_; }
 
  private:
   struct Playback {
     std::uint64_t id;
     VorbisStream stream;
-    int loopsLeft;  // negative: for ever
+    std::size_t startFrame;  // where every pass begins
+    int loopsLeft;           // negative: for ever
     float left, right;
     bool ended = false;
   };
@@ -82,15 +93,21 @@ class SdlSoundPlayer : public SoundPlayer {
     int startMs, loopBackCount;
     PlaybackSettings settings;
   };
+  enum class Search { NotYet, Looking, Found, None };
+
   // The playback at its start position, reading `stream` when given; null when
   // nothing is left to play or memory ran out.
   std::unique_ptr<Playback> makePlayback(std::uint64_t id, int startMs, int loopBackCount,
                                          const PlaybackSettings& settings, std::optional<VorbisStream> stream = {});
-  bool openDevice();
-  void fill(std::span<std::int16_t> out);  // audio thread, device locked
+  // UI thread: what the device should be doing; the device thread sees to it.
+  // `open` left out keeps what was wanted; playing is only wanted with the device open.
+  void want(std::optional<bool> open, bool playing);
+  bool wishPending() const;  // under deviceMutex_
+  void serveDevice();        // the device thread
+  void fill(std::span<std::int16_t> out);  // audio thread, under mixMutex_
   void mixInto(Playback& playback, std::size_t frames);
-  // UI thread: drops playbacks that ended by themselves; pauses the device once
-  // none is left, and has it closed later.
+  // UI thread: drops playbacks that ended by themselves; has the device paused once
+  // none is left, and closed later.
   void reap();
 
   std::span<const unsigned char> music_;
@@ -99,15 +116,24 @@ class SdlSoundPlayer : public SoundPlayer {
   int sampleRate_ = 0;
   bool begun_ = false;
   bool outputAsked_ = false;
-  bool available_ = false;
   std::vector<Noted> noted_;
   std::uint64_t lastId_ = 0;
-  std::vector<std::unique_ptr<Playback>> playbacks_;  // shared with the audio thread under the device lock
-  std::vector<float> mix_;                            // audio thread only
+
+  // Playbacks: changed by the UI thread, read and advanced by the audio thread.
+  mutable std::mutex mixMutex_;
+  std::vector<std::unique_ptr<Playback>> playbacks_;
+  std::vector<float> mix_;  // audio thread only
   std::atomic<bool> reapPosted_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();  // posted work checks it before touching the player
-  std::unique_ptr<SdlAudioSubsystem> audio_;              // kept while the device closes and opens again
-  std::unique_ptr<SdlAudioDevice> device_;                // last: closes, and so stops calling fill, first
+
+  // The device: asked for by the UI thread, made, paused and closed by the device thread.
+  mutable std::mutex deviceMutex_;
+  mutable std::condition_variable deviceChanged_;
+  bool wantOpen_ = false, wantPlaying_ = false, quit_ = false;
+  bool busy_ = false;  // the device thread is carrying out a wish
+  std::atomic<Search> search_{Search::NotYet};
+  std::atomic<bool> open_{false}, playing_{false};
+  std::thread deviceThread_;  // last: started once all above exists
 };
 
 }  // namespace kuis

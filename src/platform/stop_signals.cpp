@@ -4,6 +4,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <string>
 #include <system_error>
@@ -43,11 +46,37 @@ StopSignals::~StopSignals() {
   watcher_.join();
 }
 
+void StopSignals::acknowledge() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::chrono::steady_clock::rep none = 0;
+  acknowledgedAt_.compare_exchange_strong(none, now == 0 ? 1 : now);
+}
+
 void StopSignals::watch() {
+  using Clock = std::chrono::steady_clock;
   const sigset_t set = stopSet();
+  int first = 0;  // the stop signal that came first, once one did
+  Clock::time_point signalled;
   for (;;) {
     int signal = 0;
-    if (sigwait(&set, &signal) != 0 || ending_) return;
+    if (first == 0) {
+      if (sigwait(&set, &signal) != 0) return;
+    } else {
+      const auto acked = acknowledgedAt_.load();
+      const Clock::time_point deadline =
+          acked != 0 ? std::max(Clock::time_point(Clock::duration(acked)), signalled) + kEnding : signalled + kUnanswered;
+      const auto left = deadline - Clock::now();
+      // Nothing took the stop, or the end in order hangs: end here, as the signal would have.
+      if (left <= Clock::duration::zero()) _exit(128 + first);
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+      signal = sigtimedwait(&set, nullptr, &wait);
+      if (signal < 0) continue;  // the time is up (the deadline is checked again) or a wait broken off
+    }
+    if (ending_) return;
+    if (first != 0) _exit(128 + signal);  // asked twice: no more waiting
+    first = signal;
+    signalled = Clock::now();
     requested_ = true;
     std::lock_guard lock(mutex_);
     if (wake_) wake_();

@@ -1,8 +1,11 @@
 // SIGHUP, SIGTERM and SIGINT, whenever they come, ask the app to end in order
-// (exit status 0) instead of killing it half way.
+// (exit status 0) instead of killing it half way. Where the app cannot answer in
+// time (a start stuck on a display, a sound server or a file that never ends),
+// the process ends anyway, with the status a shell gives a death by that signal.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -11,6 +14,11 @@ namespace kuis {
 
 class StopSignals {
  public:
+  // How long a stop waits for the loop to take it before the process ends at once.
+  static constexpr std::chrono::milliseconds kUnanswered{1000};
+  // How long an end in order may take once the loop took the stop.
+  static constexpr std::chrono::milliseconds kEnding{2000};
+
   // Blocks the three signals in the calling thread and watches them on a thread
   // of its own. Make it first thing in main, before any other thread exists, so
   // that every later thread inherits the block and none is killed by them.
@@ -20,6 +28,9 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   bool requested() const { return requested_; }
+  // The loop has taken the stop and the app is ending in order: the watch then
+  // allows kEnding for that. A second stop signal still ends the process at once.
+  void acknowledge();
 
   // While it lives, `wake` runs (on the watching thread) when a stop is asked,
   // or at once when one already was.
@@ -43,6 +54,7 @@ class StopSignals {
 
   std::atomic<bool> requested_{false};
   std::atomic<bool> ending_{false};
+  std::atomic<std::chrono::steady_clock::rep> acknowledgedAt_{0};  // 0: not yet
   std::mutex mutex_;
   std::function<void()> wake_;
   std::thread watcher_;

@@ -1,4 +1,7 @@
+#include "command_run.h"
 #include "e2e_fixture.h"
+
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -223,6 +226,7 @@ TEST_F(E2E, DrawsOnlyWhenSomethingChangedAndNotInTheBackground) {
 TEST_F(E2E, NoAudioDeviceLeavesTheAppUsable) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto app = open();
+  ASSERT_TRUE(app->sound().settle());
   EXPECT_FALSE(app->sound().hasDevice());
   clickControl(*app, "music", "stopButton");
   EXPECT_EQ(app->app().music().sequence().shownScreen(), MusicToggle::kMuted);
@@ -235,6 +239,17 @@ TEST(ProcessTest, ClosingTheAppEndsItWithZero) {
   const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 1 " +
                               std::string(KUIS_APP_PATH) + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(ProcessTest, AHelpOrVersionThatCannotBeWrittenFails) {
+  for (const char* option : {"--version", "--help"}) {
+    SCOPED_TRACE(option);
+    const auto run = runCommand(std::string(KUIS_APP_PATH) + " " + option + " 2>&1 >/dev/full");
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(run.output, "kuis: cannot write to standard output: No space left on device\n");
+    EXPECT_EQ(runCommand(std::string(KUIS_APP_PATH) + " " + option + " >/dev/null").status, 0) << "written: a success";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "media/embedded_assets.h"
 #include "app_process.h"
 #include "e2e_fixture.h"
+#include "hung_server.h"
 
 #include <algorithm>
 #include <chrono>
@@ -119,6 +120,7 @@ class AudioE2E : public E2E {
 
 TEST_F(AudioE2E, TheMusicPlaysFromItsBeginningAtTwiceItsLevel) {
   auto app = open();
+  ASSERT_TRUE(app->sound().settle()) << "the device did what was asked";
   ASSERT_TRUE(app->sound().hasDevice());
   EXPECT_EQ(app->sound().soundingCount(), 1);
   EXPECT_FALSE(app->sound().devicePaused());
@@ -140,10 +142,12 @@ TEST_F(AudioE2E, SilenceFollowsAStopAndANewStartBeginsAtTheBeginning) {
   waitFor(written() + kBytesPerSecond);
   clickControl(*app, "music", "stopButton");
   ASSERT_EQ(app->app().music().sequence().shownScreen(), MusicToggle::kMuted);
+  ASSERT_TRUE(app->sound().settle()) << "the device did what was asked";
   EXPECT_TRUE(app->sound().devicePaused()) << "nothing plays: nothing is mixed";
   const std::size_t stoppedAt = written();
   waitFor(stoppedAt + 2 * kBytesPerSecond);
   clickControl(*app, "music", "startButton");
+  ASSERT_TRUE(app->sound().settle()) << "the device did what was asked";
   EXPECT_FALSE(app->sound().devicePaused());
   const std::size_t startedAt = written();
   waitFor(startedAt + 3 * kBytesPerSecond);
@@ -166,6 +170,7 @@ class PlayerE2E : public AudioE2E {
   void SetUp() override {
     AudioE2E::SetUp();
     player_ = std::make_unique<SdlSoundPlayer>(musicBytes(), &tasks_);
+    ASSERT_TRUE(player_->settle()) << "the device did what was asked";
     ASSERT_TRUE(player_->hasDevice());
     ASSERT_EQ(player_->sampleRate(), static_cast<int>(kRate));
   }
@@ -234,24 +239,38 @@ TEST_F(PlayerE2E, GainPanAndStartPositionShapeTheSamples) {
   EXPECT_TRUE(clipped) << "the four-times case reaches the limits";
 }
 
-TEST_F(PlayerE2E, TheLoopIsSeamlessAndCountsItsPasses) {
+TEST_F(PlayerE2E, EveryPassBeginsAtTheStartPositionSeamlesslyAndThePassesAreCounted) {
   const std::size_t frames = track().size() / 2;
-  // Half a second before the end, two passes back to the start: three passes in all.
-  const std::size_t startFrame = frames - kRate / 2;
-  ASSERT_TRUE(player_->start({"music_bg"}, static_cast<int>(startFrame * 1000 / kRate), 2, {1, 0}));
-  waitUntilSilent();
-  EXPECT_TRUE(player_->devicePaused()) << "the device rests once the last pass ended";
-  const auto out = output();
-  std::vector<std::int16_t> want = expected(startFrame, frames, 1, 1);
-  for (int pass = 0; pass < 2; ++pass) {
-    const auto whole = expected(0, frames, 1, 1);
-    want.insert(want.end(), whole.begin(), whole.end());
+  struct Case {
+    std::string name;
+    std::size_t startFrame;
+    int loopBackCount;
+  } cases[] = {
+      // Half a second before the end, two passes back to that point: three half seconds in all.
+      {"near the end, looping twice", frames - kRate / 2, 2},
+      // A start that falls inside a decoder block, far from the track's beginning.
+      {"mid-track, looping once", frames - kRate - 1234, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t from = written() / 2;
+    const int startMs = static_cast<int>((c.startFrame * 1000 + kRate - 1) / kRate);  // the frame the player seeks to
+    const std::size_t startFrame = static_cast<std::size_t>(startMs) * kRate / 1000;
+    ASSERT_TRUE(player_->start({"music_bg"}, startMs, c.loopBackCount, {1, 0}));
+    waitUntilSilent();
+    ASSERT_TRUE(player_->settle()) << "the device did what was asked";
+    EXPECT_TRUE(player_->devicePaused()) << "the device rests once the last pass ended";
+    waitFor(written() + kBytesPerSecond / 2);  // the last buffers are out
+    const auto out = output();
+    const auto pass = expected(startFrame, frames, 1, 1);
+    std::vector<std::int16_t> want;
+    for (int n = 0; n <= c.loopBackCount; ++n) want.insert(want.end(), pass.begin(), pass.end());
+    const std::size_t at = firstSound(out, from);
+    expectSoundAt(out, at, want);
+    // Then silence: no pass more.
+    const std::size_t after = at - firstSound(want) + want.size();
+    EXPECT_EQ(firstSound(out, after), out.size()) << "sound again at " << firstSound(out, after);
   }
-  const std::size_t at = firstSound(out);
-  expectSoundAt(out, at, want);
-  // Then silence: no fourth pass.
-  const std::size_t after = at - firstSound(want) + want.size();
-  EXPECT_EQ(firstSound(out, after), out.size()) << "sound again at " << firstSound(out, after);
 }
 
 TEST_F(PlayerE2E, EachStartHasItsOwnHandleAndAStaleOneStopsNothing) {
@@ -260,6 +279,7 @@ TEST_F(PlayerE2E, EachStartHasItsOwnHandleAndAStaleOneStopsNothing) {
   const auto shortOne = player_->start({"music_bg"}, 31950, 0, {2, 0});
   ASSERT_TRUE(shortOne);
   waitUntilSilent();
+  ASSERT_TRUE(player_->settle()) << "the device did what was asked";
   EXPECT_TRUE(player_->devicePaused());
   const auto newer = player_->start({"music_bg"}, 0, 9999, {2, 0});
   const auto beside = player_->start({"music_bg"}, 0, -1, {1, 0});
@@ -270,9 +290,11 @@ TEST_F(PlayerE2E, EachStartHasItsOwnHandleAndAStaleOneStopsNothing) {
   EXPECT_EQ(player_->soundingCount(), 2) << "the stale handle stopped nothing";
   player_->stop(*newer);
   EXPECT_EQ(player_->soundingCount(), 1) << "only the named playback stopped";
+  ASSERT_TRUE(player_->settle()) << "the device did what was asked";
   EXPECT_FALSE(player_->devicePaused());
   player_->stop(*beside);
   EXPECT_EQ(player_->soundingCount(), 0);
+  ASSERT_TRUE(player_->settle()) << "the device did what was asked";
   EXPECT_TRUE(player_->devicePaused());
   player_->stop(*beside);  // stopping again is harmless
   EXPECT_FALSE(player_->start({"another_track"}, 0, 0, {1, 0})) << "no such track";
@@ -284,10 +306,13 @@ TEST_F(PlayerE2E, TheDeviceClosesOnceNothingHasPlayedForASecondAndOpensForTheNex
   ASSERT_TRUE(first);
   waitFor(written() + kBytesPerSecond / 2);
   player_->stop(*first);
+  ASSERT_TRUE(player_->settle()) << "the device did what was asked";
   EXPECT_TRUE(player_->devicePaused());
   advance(SdlSoundPlayer::kCloseWhenIdle / 2);
+  ASSERT_TRUE(player_->settle()) << "the device did what was asked";
   EXPECT_TRUE(player_->deviceOpen()) << "a quick off-and-on keeps the device";
   advance(SdlSoundPlayer::kCloseWhenIdle);
+  ASSERT_TRUE(player_->settle()) << "the device did what was asked";
   EXPECT_FALSE(player_->deviceOpen());
   EXPECT_TRUE(player_->hasDevice());
   const std::size_t closedAt = written();
@@ -297,6 +322,7 @@ TEST_F(PlayerE2E, TheDeviceClosesOnceNothingHasPlayedForASecondAndOpensForTheNex
   // A start within the idle time cancels the close.
   const auto second = player_->start({"music_bg"}, 2000, 0, {1, 0});
   ASSERT_TRUE(second);
+  ASSERT_TRUE(player_->settle()) << "the device did what was asked";
   EXPECT_TRUE(player_->deviceOpen());
   EXPECT_EQ(player_->soundingCount(), 1);
   waitForSound(2 * kRate + 2 * kRate / 2);  // the device starts its output file anew
@@ -304,6 +330,7 @@ TEST_F(PlayerE2E, TheDeviceClosesOnceNothingHasPlayedForASecondAndOpensForTheNex
   advance(SdlSoundPlayer::kCloseWhenIdle / 2);
   ASSERT_TRUE(player_->start({"music_bg"}, 0, 0, {1, 0}));
   advance(SdlSoundPlayer::kCloseWhenIdle);
+  ASSERT_TRUE(player_->settle()) << "the device did what was asked";
   EXPECT_TRUE(player_->deviceOpen()) << "the close was cancelled by the new start";
   const auto out = output();
   expectSoundAt(out, firstSound(out), expected(2 * kRate, 3 * kRate, 1, 1));
@@ -323,6 +350,7 @@ TEST_F(AudioE2E, StartsNotedBeforeOutputBeginsSoundOnceItDoes) {
   EXPECT_EQ(written(), 0u);
 
   player.beginOutput();
+  ASSERT_TRUE(player.settle()) << "the device did what was asked";
   ASSERT_TRUE(player.hasDevice());
   EXPECT_FALSE(player.devicePaused());
   EXPECT_EQ(player.soundingCount(), 1) << "the stopped one stays stopped";
@@ -339,6 +367,7 @@ TEST(NoAudioDevice, ThePlayerIsSilentAndUsable) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   TaskQueue tasks;
   SdlSoundPlayer player(musicBytes(), &tasks);
+  ASSERT_TRUE(player.settle()) << "the device did what was asked";
   EXPECT_FALSE(player.hasDevice());
   EXPECT_FALSE(player.start({"music_bg"}, 0, 9999, {2, 0}));
   player.stop(PlaybackHandle{1});
@@ -350,10 +379,51 @@ TEST(NoAudioDevice, ThePlayerIsSilentAndUsable) {
   const auto noted = later.start({"music_bg"}, 0, 9999, {2, 0});
   ASSERT_TRUE(noted);
   later.beginOutput();
+  ASSERT_TRUE(later.settle()) << "the device did what was asked";
   EXPECT_FALSE(later.hasDevice());
   EXPECT_EQ(later.soundingCount(), 0);
   later.stop(*noted);
   EXPECT_FALSE(later.start({"music_bg"}, 0, 9999, {2, 0}));
+}
+
+// A sound server that takes the connection and never answers keeps its client waiting
+// for half a minute; none of that wait may reach the UI thread.
+TEST_F(E2E, AHungSoundServerNeverHoldsUpTheUi) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> driver;
+  } cases[] = {{"the sound server's driver asked for", "pulseaudio"}, {"the driver left to SDL", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto socket = std::filesystem::temp_directory_path() / ("kuis-sound-" + std::to_string(getpid()));
+    auto server = std::make_unique<HungServer>(socket);
+    setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), 1);
+    if (c.driver) setenv("SDL_AUDIODRIVER", c.driver->c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    auto app = open();  // the first frame is drawn: output begins, and its device is looked for
+    const auto waitUntil = Clock::now() + std::chrono::seconds(5);
+    while (server->connections() == 0 && Clock::now() < waitUntil) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(server->connections(), 0) << "the sound server was asked";
+    const auto beforeKeys = Clock::now();
+    press(*app, SDLK_RETURN);
+    EXPECT_EQ(app->app().main().sequence().shownScreen(), MainSequence::kMenuScreen);
+    clickControl(*app, "music", "stopButton");
+    clickControl(*app, "music", "startButton");
+    press(*app, SDLK_ESCAPE);
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    // Half a minute before; generous for a loaded machine.
+    EXPECT_LT(ms(Clock::now() - beforeKeys), 3000) << "keys and clicks waited for the sound server";
+    EXPECT_LT(ms(beforeKeys - begin), 5000) << "the start waited for the sound server";
+    std::printf("[ measured ] %s: start %lld ms, four inputs %lld ms\n", c.name.c_str(),
+                static_cast<long long>(ms(beforeKeys - begin)), static_cast<long long>(ms(Clock::now() - beforeKeys)));
+    EXPECT_FALSE(app->sound().hasDevice()) << "still looking";
+    server.reset();  // the client sees its connection end and gives up
+    ASSERT_TRUE(app->sound().settle());
+    app.reset();
+  }
+  unsetenv("PULSE_SERVER");
 }
 
 TEST(QuietStart, TheAppSaysNothingOnAPlainHeadlessStart) {

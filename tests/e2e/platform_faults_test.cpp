@@ -2,11 +2,16 @@
 // flood of pointer motion, a huge window, stop signals at any moment, faults that
 // nothing else handles.
 #include "app_process.h"
+#include "command_run.h"
 #include "e2e_fixture.h"
+#include "hung_server.h"
 #include "core/fault_report.h"
 #include "ui/asset_error.h"
 
 #include <SDL_ttf.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
@@ -102,6 +107,25 @@ TEST(StartupTest, WithoutADisplayTheAppSaysSoAndReleasesEverything) {
   }
 }
 
+TEST(StartupTest, UnderALimitOfOpenFilesTheMessageNamesIt) {
+  // Below 5 the sanitizers themselves cannot start; the release build says the same there.
+  for (int limit : {5, 6, 7}) {
+    for (const char* driver : {"", "x11"}) {
+      SCOPED_TRACE("ulimit -n " + std::to_string(limit) + ", SDL_VIDEODRIVER=" + driver);
+      // Only the standard streams go with it: this process's other descriptors would count too.
+      const auto run = runCommand("bash -c 'exec 2>&1; for fd in /proc/$$/fd/*; do n=${fd##*/}; [ \"$n\" -gt 2 ] && eval \"exec $n>&-\"; done; "
+                                  "ulimit -n " + std::to_string(limit) + " && SDL_VIDEODRIVER=" + driver +
+                                  " SDL_AUDIODRIVER=dummy DISPLAY=:0 exec timeout -s KILL 20 " + KUIS_APP_PATH + "'");
+      ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+      EXPECT_EQ(WEXITSTATUS(run.status), 1);
+      EXPECT_NE(run.output.find("kuis: cannot open a window: too few files may be open (at most " + std::to_string(limit) +
+                                ": ulimit -n)\n"),
+                std::string::npos)
+          << run.output;
+    }
+  }
+}
+
 TEST(StartupTest, AHeadlessDriverAskedForByNameRuns) {
   for (const char* driver : {"offscreen", "dummy"}) {
     SCOPED_TRACE(driver);
@@ -144,24 +168,47 @@ TEST_F(E2E, AFloodOfPointerMotionLosesNoKey) {
 }
 
 TEST_F(E2E, AHugeWindowIsDrawnAtACappedSizeAndStaysLetterboxed) {
-  SdlApp app(SdlAppOptions{});  // no kept frames: a frame copy of that size is not the point here
-  app.step();
-  const auto before = app.framesDrawn();
-  SDL_SetWindowSize(app.window(), 32767, 32767);
-  app.step();
-  int w = 0, h = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(app.window(), &w, &h);
-  SDL_GetRendererOutputSize(app.renderer(), &pw, &ph);
-  EXPECT_LE(w, kMaxWindowSide);
-  EXPECT_LE(h, kMaxWindowSide);
-  EXPECT_GT(app.framesDrawn(), before) << "a frame was drawn at the new size";
-  const ViewTransform v = app.view();
-  const Layout& layout = app.assets().layout;
-  const PixelRect canvas = v.canvasToPixels(0, 0, layout.canvasWidth, layout.canvasHeight);
-  EXPECT_NEAR(canvas.w / canvas.h, layout.canvasWidth / layout.canvasHeight, 0.01) << "the picture keeps its shape";
-  EXPECT_LE(canvas.x + canvas.w, static_cast<float>(pw) + 0.5f);
-  EXPECT_LE(canvas.y + canvas.h, static_cast<float>(ph) + 0.5f);
-  EXPECT_GE(canvas.x, -0.5f);
+  struct Case {
+    std::string name;
+    bool managerKeepsTheCap;  // false: nothing but the app keeps to it (no window manager)
+    int width, height;
+  } cases[] = {
+      {"asked through SDL, which keeps to the cap", true, 32767, 32767},
+      {"no manager keeps to the cap", false, 32767, 32767},
+      {"no manager, one side over", false, 20000, 600},
+      {"no manager, just over", false, kMaxWindowSide + 1, kMaxWindowSide + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlApp app(SdlAppOptions{});  // no kept frames: a frame copy of that size is not the point here
+    app.step();
+    const auto before = app.framesDrawn();
+    if (!c.managerKeepsTheCap) SDL_SetWindowMaximumSize(app.window(), 65535, 65535);
+    SDL_SetWindowSize(app.window(), c.width, c.height);
+    if (!c.managerKeepsTheCap) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(app.window(), &w, &h);
+      ASSERT_EQ(w, c.width) << "the window really is over the cap";
+    }
+    app.step();  // SDL would allocate the window's pixels at its size here
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(app.window(), &w, &h);
+    SDL_GetRendererOutputSize(app.renderer(), &pw, &ph);
+    EXPECT_LE(std::max(w, h), kMaxWindowSide);
+    EXPECT_LE(std::max(pw, ph), kMaxWindowSide);
+    EXPECT_EQ(w, std::min(c.width, kMaxWindowSide)) << "only what is over the cap goes";
+    EXPECT_EQ(h, std::min(c.height, kMaxWindowSide));
+    EXPECT_GT(app.framesDrawn(), before) << "a frame was drawn at the new size";
+    const ViewTransform v = app.view();
+    const Layout& layout = app.assets().layout;
+    const CanvasSize canvasSize = layout.canvas(app.orientation());
+    const PixelRect canvas = v.canvasToPixels(0, 0, canvasSize.width, canvasSize.height);
+    EXPECT_NEAR(canvas.w / canvas.h, canvasSize.width / canvasSize.height, 0.01) << "the picture keeps its shape";
+    EXPECT_LE(canvas.x + canvas.w, static_cast<float>(pw) + 0.5f);
+    EXPECT_LE(canvas.y + canvas.h, static_cast<float>(ph) + 0.5f);
+    EXPECT_GE(canvas.x, -0.5f);
+    EXPECT_GE(canvas.y, -0.5f);
+  }
 }
 
 TEST(SignalTest, EveryStopSignalAtAnyMomentEndsTheAppInOrder) {
@@ -180,6 +227,41 @@ TEST(SignalTest, EveryStopSignalAtAnyMomentEndsTheAppInOrder) {
       EXPECT_EQ(r.status, 0) << r.errorOutput;
     }
   }
+}
+
+TEST(SignalTest, AStopSignalEndsAStuckStartWithinASecond) {
+  const auto fifo = std::filesystem::temp_directory_path() / ("kuis-fifo-" + std::to_string(getpid()));
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  HungServer display(6000 + 60);  // X's TCP port for display :60, or the next free one
+  const std::string hungDisplay = "127.0.0.1:" + std::to_string(display.port() - 6000);
+  struct Stuck {
+    std::string name;
+    std::map<std::string, std::optional<std::string>> env;
+  } stucks[] = {
+      {"an X server that never answers", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", "/dev/null"}}},
+      // X's client library reads these before it asks the server anything.
+      {"an X authority file that is a pipe with no writer", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", fifo.string()}}},
+      {"an X authority file that never ends", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", "/dev/zero"}}},
+  };
+  for (const auto& stuck : stucks) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(stuck.name + ", " + strsignal(signal));
+      ProcessRun run{.environment = stuck.env, .sendSignal = signal, .signalAfterMs = 300, .deadlineMs = 10000};
+      run.environment["SDL_VIDEODRIVER"] = "x11";
+      run.environment["SDL_AUDIODRIVER"] = "dummy";
+      const ProcessResult r = run.run(KUIS_APP_PATH);
+      ASSERT_TRUE(r.ended) << "still running 10 s on";
+      // Nothing could end it in order: it ends as a shell reports a death by that signal.
+      EXPECT_TRUE(r.exited) << "killed by signal " << r.signal;
+      EXPECT_EQ(r.status, 128 + signal) << r.errorOutput;
+      EXPECT_LT(r.endedAfterSignalMs, 5000);
+      std::printf("[ measured ] %s, %s: ended %lld ms after the signal\n", stuck.name.c_str(), strsignal(signal),
+                  r.endedAfterSignalMs);
+    }
+  }
+  EXPECT_GT(display.connections(), 0) << "the app reached the hung display";
+  std::filesystem::remove(fifo);
 }
 
 }  // namespace

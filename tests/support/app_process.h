@@ -30,6 +30,7 @@ struct ProcessResult {
   bool exited = false;     // ended by returning from main or exit(), not by a signal
   int status = -1;         // exit status when exited
   int signal = 0;          // the signal that ended it otherwise
+  long long endedAfterSignalMs = -1;  // from sending the signal to the end, when both happened
   std::string errorOutput;
 };
 
@@ -96,15 +97,18 @@ struct ProcessRun {
       return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     };
     bool signalled = sendSignal == 0;
+    long long signalledAtMs = -1;
     int wstatus = 0;
     for (;;) {
       if (!signalled && elapsedMs() >= signalAfterMs) {
         ::kill(pid, sendSignal);
         signalled = true;
+        signalledAtMs = elapsedMs();
       }
       const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
       if (done == pid) {
         result.ended = true;
+        if (signalledAtMs >= 0) result.endedAfterSignalMs = elapsedMs() - signalledAtMs;
         break;
       }
       if (elapsedMs() > deadlineMs) {

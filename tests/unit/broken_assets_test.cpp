@@ -46,6 +46,35 @@ class BrokenAssetsTest : public ::testing::Test {
     text.replace(pos, from.size(), to);
     std::ofstream(dir / file, std::ios::binary) << text;
   }
+  std::string bytesOf(const std::string& file) {
+    std::ifstream in(dir / file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Where each Ogg page of a file starts, and where the file ends.
+  std::vector<std::size_t> pageStarts(const std::string& file) {
+    const std::string bytes = bytesOf(file);
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
+      starts.push_back(at);
+      const std::size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+      std::size_t body = 0;
+      for (std::size_t i = 0; i < segments; ++i) body += static_cast<unsigned char>(bytes[at + 27 + i]);
+      at += 27 + segments + body;
+    }
+    starts.push_back(bytes.size());
+    return starts;
+  }
+  // Writes the file without its bytes [from, to).
+  void dropBytes(const std::string& file, std::size_t from, std::size_t to) {
+    std::string bytes = bytesOf(file);
+    bytes.erase(from, to - from);
+    std::ofstream(dir / file, std::ios::binary) << bytes;
+  }
+  void flipBit(const std::string& file, std::size_t at, int bit) {
+    std::string bytes = bytesOf(file);
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+    std::ofstream(dir / file, std::ios::binary) << bytes;
+  }
   // Keeps the first `size` bytes of a file.
   void cut(const std::string& file, std::uintmax_t size) { fs::resize_file(dir / file, size); }
   void randomBytes(const std::string& file, std::size_t size) {
@@ -99,6 +128,35 @@ TEST_F(BrokenAssetsTest, EachBreakageIsNamed) {
        "music_bg.ogg: is cut short"},
       {"random bytes as a picture", [](auto& t) { t.randomBytes("images/quit.png", 3000); },
        "images/quit.png: is not a PNG picture"},
+      // A decoder plays through these; every page's checksum and the stream's end say they are broken.
+      {"music cut by 5,000 bytes", [](auto& t) { t.cut("music_bg.ogg", fs::file_size(t.dir / "music_bg.ogg") - 5000); },
+       "music_bg.ogg: is cut short: its last page is not whole"},
+      {"music without its last page",
+       [](auto& t) {
+         const auto pages = t.pageStarts("music_bg.ogg");
+         t.cut("music_bg.ogg", pages[pages.size() - 2]);
+       },
+       "music_bg.ogg: is cut short: it ends without its end-of-stream page"},
+      {"music without a page in the middle",
+       [](auto& t) {
+         const auto pages = t.pageStarts("music_bg.ogg");
+         const std::size_t middle = pages.size() / 2;
+         t.dropBytes("music_bg.ogg", pages[middle], pages[middle + 1]);
+       },
+       "music_bg.ogg: is a damaged Ogg Vorbis track: page"},
+      {"music with a bit flipped in an audio page",
+       [](auto& t) {
+         const auto pages = t.pageStarts("music_bg.ogg");
+         const std::size_t middle = pages.size() / 2;
+         t.flipBit("music_bg.ogg", (pages[middle] + pages[middle + 1]) / 2, 3);
+       },
+       "music_bg.ogg: is a damaged Ogg Vorbis track: the bytes after page"},
+      {"music with bit flips in its last audio pages",
+       [](auto& t) {
+         const auto pages = t.pageStarts("music_bg.ogg");
+         for (std::size_t p = pages.size() - 4; p < pages.size() - 1; ++p) t.flipBit("music_bg.ogg", pages[p + 1] - 7, 0);
+       },
+       "music_bg.ogg: is a damaged Ogg Vorbis track: the bytes after page"},
       {"empty picture", [](auto& t) { t.cut("images/quit.png", 0); }, "images/quit.png: is empty"},
       {"picture cut in half", [](auto& t) { t.cut("images/title_emblem.png", 13000); },
        "images/title_emblem.png: is a damaged PNG picture"},

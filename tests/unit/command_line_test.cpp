@@ -36,6 +36,15 @@ TEST(CommandLine, AnswersEachCommandLine) {
       {{"--version", "-x"}, false, 2, Prints::HelpAsError, "kuis: unknown option '-x'"},
       {{"bab3"}, false, 2, Prints::HelpAsError, "kuis: unexpected argument 'bab3'"},
       {{""}, false, 2, Prints::HelpAsError, "kuis: unexpected argument ''"},
+      // What is echoed back cannot steer the terminal: control characters and stray bytes are escaped.
+      {{"\x1b[31mred"}, false, 2, Prints::HelpAsError, "kuis: unexpected argument '\\x1b[31mred'"},
+      {{"-\r\n\t\x7f"}, false, 2, Prints::HelpAsError, "kuis: unknown option '-\\x0d\\x0a\\x09\\x7f'"},
+      {{"\xc2\x9b" "2J"}, false, 2, Prints::HelpAsError, "kuis: unexpected argument '\\xc2\\x9b2J'"},
+      {{"\xff\xc3"}, false, 2, Prints::HelpAsError, "kuis: unexpected argument '\\xff\\xc3'"},
+      {{"\xe0\x80\xaf"}, false, 2, Prints::HelpAsError, "kuis: unexpected argument '\\xe0\\x80\\xaf'"},
+      {{"a\\x1b"}, false, 2, Prints::HelpAsError, "kuis: unexpected argument 'a\\\\x1b'"},
+      {{"bab\xc3\xa9\xe2\x80\x94\xf0\x9f\x99\x82"}, false, 2, Prints::HelpAsError,
+       "kuis: unexpected argument 'bab\xc3\xa9\xe2\x80\x94\xf0\x9f\x99\x82'"},
   };
   for (const Case& c : cases) {
     std::string label;
