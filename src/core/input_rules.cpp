@@ -77,6 +77,7 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
     case IntentKind::FocusItem: {
       const auto live = liveControls(scene);
       if (std::find(live.begin(), live.end(), intent.item) == live.end()) return Outcome::Nothing;
+      if (focused_ == scene.items[intent.item].element && ringShown_ == intent.ring) return Outcome::Nothing;
       focused_ = scene.items[intent.item].element;
       ringShown_ = intent.ring;
       return Outcome::FocusMoved;

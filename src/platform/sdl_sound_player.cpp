@@ -25,11 +25,13 @@ void saturate(std::span<const float> mix, std::span<std::int16_t> out) {
 SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output)
     : music_(musicOgg), tasks_(tasks) {
   playbacks_.reserve(kMaxPlaybacks);
+#if !KUIS_SOUND_DEVICE_IN_LINE
   try {
     deviceThread_ = std::thread([this] { serveDevice(); });
   } catch (const std::system_error&) {
     search_ = Search::None;  // no thread, no sound: the app goes on silent
   }
+#endif
   if (output == Output::Now) beginOutput();
 }
 
@@ -40,6 +42,7 @@ SdlSoundPlayer::~SdlSoundPlayer() {
   }
   deviceChanged_.notify_all();
   if (deviceThread_.joinable()) deviceThread_.join();  // closes the device: the audio thread is gone before the playbacks
+  if (KUIS_SOUND_DEVICE_IN_LINE) releaseDevice();
 }
 
 void SdlSoundPlayer::beginOutput() {
@@ -80,11 +83,12 @@ void SdlSoundPlayer::provideMusic(std::span<const unsigned char> musicOgg) {
 }
 
 void SdlSoundPlayer::want(std::optional<bool> open, bool playing) {
-  {
-    std::lock_guard lock(deviceMutex_);
-    if (open) wantOpen_ = *open;
-    wantPlaying_ = playing && wantOpen_;
-  }
+  std::unique_lock lock(deviceMutex_);
+  if (open) wantOpen_ = *open;
+  wantPlaying_ = playing && wantOpen_;
+  // A browser without threads opens its audio context without waiting for anything: in line.
+  if (KUIS_SOUND_DEVICE_IN_LINE && wishPending()) serveWish(lock);
+  lock.unlock();
   deviceChanged_.notify_all();
 }
 
@@ -99,58 +103,64 @@ bool SdlSoundPlayer::settle(std::chrono::milliseconds limit) const {
 }
 
 void SdlSoundPlayer::serveDevice() {
-  std::unique_ptr<SdlAudioSubsystem> audio;  // kept while the device closes and opens again
-  std::unique_ptr<SdlAudioDevice> device;
   std::unique_lock lock(deviceMutex_);
   for (;;) {
     deviceChanged_.wait(lock, [this] { return quit_ || wishPending(); });
     if (quit_) break;
-    busy_ = true;
-    const bool open = wantOpen_, playing = wantPlaying_;
-    const int rate = sampleRate_;
-    lock.unlock();
-    // Here, and only here, the sound server is waited for.
-    if (open && !device) {
-      if (search_ == Search::NotYet) search_ = Search::Looking;
-      if (!audio) audio = std::make_unique<SdlAudioSubsystem>();
-      std::unique_ptr<SdlAudioDevice> made;
-      if (audio->started())
-        made = std::make_unique<SdlAudioDevice>(rate, [this](std::span<std::int16_t> out) {
-          std::lock_guard mixing(mixMutex_);
-          fill(out);
-        });
-      if (made && made->isOpen()) {
-        mix_.resize(static_cast<std::size_t>(made->framesPerBuffer()) * 2);  // before it first plays
-        device = std::move(made);
-        search_ = Search::Found;
-        open_ = true;
-      } else {
-        search_ = Search::None;
-        std::vector<std::unique_ptr<Playback>> silent;
-        {
-          std::lock_guard mixing(mixMutex_);
-          silent.swap(playbacks_);
-        }
-      }
-    }
-    if (device && !open) {
-      playing_ = false;
-      device.reset();
-      open_ = false;
-    } else if (device && playing != playing_) {
-      device->pause(!playing);
-      playing_ = playing;
-    }
-    lock.lock();
-    busy_ = false;
-    deviceChanged_.notify_all();
+    serveWish(lock);
   }
   lock.unlock();
-  playing_ = false;
-  device.reset();
-  open_ = false;
-  audio.reset();
+  releaseDevice();
   SDL_TLSCleanup();  // SDL's own data for this thread (its error text), which SDL frees only for threads it made
+}
+
+void SdlSoundPlayer::serveWish(std::unique_lock<std::mutex>& lock) {
+  busy_ = true;
+  const bool open = wantOpen_, playing = wantPlaying_;
+  const int rate = sampleRate_;
+  lock.unlock();
+  // Here, and only here, the sound server is waited for.
+  if (open && !device_) {
+    if (search_ == Search::NotYet) search_ = Search::Looking;
+    if (!audio_) audio_ = std::make_unique<SdlAudioSubsystem>();
+    std::unique_ptr<SdlAudioDevice> made;
+    if (audio_->started())
+      made = std::make_unique<SdlAudioDevice>(rate, [this](std::span<std::int16_t> out) {
+        std::lock_guard mixing(mixMutex_);
+        fill(out);
+      });
+    if (made && made->isOpen()) {
+      mix_.resize(static_cast<std::size_t>(made->framesPerBuffer()) * 2);  // before it first plays
+      device_ = std::move(made);
+      search_ = Search::Found;
+      open_ = true;
+    } else {
+      search_ = Search::None;
+      std::vector<std::unique_ptr<Playback>> silent;
+      {
+        std::lock_guard mixing(mixMutex_);
+        silent.swap(playbacks_);
+      }
+    }
+  }
+  if (device_ && !open) {
+    playing_ = false;
+    device_.reset();
+    open_ = false;
+  } else if (device_ && playing != playing_) {
+    device_->pause(!playing);
+    playing_ = playing;
+  }
+  lock.lock();
+  busy_ = false;
+  deviceChanged_.notify_all();
+}
+
+void SdlSoundPlayer::releaseDevice() {
+  playing_ = false;
+  device_.reset();
+  open_ = false;
+  audio_.reset();
 }
 
 std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, int startMs, int loopBackCount,

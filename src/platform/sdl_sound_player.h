@@ -21,6 +21,14 @@
 
 namespace kuis {
 
+// A browser build without threads has no thread to wait on a sound server with; its audio
+// context opens at once, so the device is served in line there.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define KUIS_SOUND_DEVICE_IN_LINE 1
+#else
+#define KUIS_SOUND_DEVICE_IN_LINE 0
+#endif
+
 // Adds 16-bit stereo frames to a mix, each side scaled by its own factor.
 void mixStereo(std::span<float> mix, std::span<const std::int16_t> frames, float left, float right);
 // The mix as 16-bit samples: rounded, and held at the limits instead of wrapping round.
@@ -104,6 +112,9 @@ class SdlSoundPlayer : public SoundPlayer {
   void want(std::optional<bool> open, bool playing);
   bool wishPending() const;  // under deviceMutex_
   void serveDevice();        // the device thread
+  // Carries out what is wanted of the device; called with deviceMutex_ held, returns with it.
+  void serveWish(std::unique_lock<std::mutex>& lock);
+  void releaseDevice();
   void fill(std::span<std::int16_t> out);  // audio thread, under mixMutex_
   void mixInto(Playback& playback, std::size_t frames);
   // UI thread: drops playbacks that ended by themselves; has the device paused once
@@ -133,6 +144,8 @@ class SdlSoundPlayer : public SoundPlayer {
   bool busy_ = false;  // the device thread is carrying out a wish
   std::atomic<Search> search_{Search::NotYet};
   std::atomic<bool> open_{false}, playing_{false};
+  std::unique_ptr<SdlAudioSubsystem> audio_;  // kept while the device closes and opens again
+  std::unique_ptr<SdlAudioDevice> device_;
   std::thread deviceThread_;  // last: started once all above exists
 };
 
