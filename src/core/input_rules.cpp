@@ -47,7 +47,11 @@ std::vector<std::size_t> liveControls(const Scene& scene) {
 }
 
 bool InputRules::guarded(const Intent& intent, const Scene& scene) const {
-  if (!guard_ || intent.timeMs - guard_->since >= kGuardMs) return false;  // unsigned: right across a clock wrap
+  if (!guard_) return false;
+  // Signed, so right across the platform clock's wrap; input seen before the modal closed was
+  // meant for the modal, and reaches nothing under it either.
+  const auto since = static_cast<std::int32_t>(intent.timeMs - guard_->since);
+  if (since >= static_cast<std::int32_t>(kGuardMs)) return false;
   switch (intent.kind) {
     case IntentKind::Tap:
       return guard_->panel.contains(intent.x, intent.y);

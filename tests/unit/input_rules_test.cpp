@@ -147,6 +147,29 @@ TEST(InputRulesTest, AfterAModalClosesOnlyWhereItWasAndTheKeyThatClosedItWait) {
   }
 }
 
+// The guard counts from the close on the platform's clock, across its wrap; a tap the platform saw
+// before the close (queued behind the press that closed it) was meant for the modal.
+TEST(InputRulesTest, TheGuardCountsFromTheCloseAcrossTheClockWrap) {
+  struct Case {
+    std::uint32_t closedAt, tappedAt;
+    bool acts;
+  } cases[] = {
+      {1000, 990, false},      {1000, 1299, false},     {1000, 1300, true},
+      {0xFFFFFF00u, 0x10, false}, {0xFFFFFF00u, 0x200, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.closedAt) + " then " + std::to_string(c.tappedAt));
+    RulesFixture f;
+    f.toInterstitial();
+    f.nowMs = c.closedAt;
+    f.tapOn("interstitial", HouseAdService::kCloseControl);
+    ASSERT_FALSE(f.core.ads().interstitialShowing());
+    f.nowMs = c.tappedAt;
+    f.tapOn("quiz", "ulangi");
+    EXPECT_EQ(f.quizScreen() == 1, c.acts);
+  }
+}
+
 TEST(InputRulesTest, KeysPressTheControlTheLayoutBindsThemTo) {
   RulesFixture f;
   f.key(Key::A);

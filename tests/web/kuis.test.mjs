@@ -87,11 +87,14 @@ async function playChapter(page, chapter, right) {
 
 async function closeInterstitial(page) {
   let s = await B.waitForScene(page, 'the interstitial', (s) => s.interstitial, 15000);
-  // While it shows, it takes every tap: one on a control behind it does nothing.
-  const behind = B.find(s, 'quiz', 'ulangi');
+  // While it shows, it takes every tap: one on a control behind it does nothing. (Menu, which
+  // the card covers; Ulangi lies under the card's own close button.)
+  const behind = B.find(s, 'main', 'menu_btn');
   if (behind) {
     await B.touch(page, behind.rect);
+    await page.waitForTimeout(MODAL_GUARD_MS);
     s = await B.waitForScene(page, 'the interstitial still up', (s) => s.interstitial);
+    assert.ok(B.find(s, 'quiz', 'ulangi'), 'still on the result behind it');
   }
   await B.touch(page, s.interstitialClose);
   s = await B.waitForScene(page, 'the interstitial closed', (s) => !s.interstitial);
