@@ -3,6 +3,7 @@
 #pragma once
 
 #include "music/sound_player.h"
+#include "media/sound_mix.h"
 #include "media/vorbis_stream.h"
 #include "platform/sdl_audio_device.h"
 #include "ui/task_queue.h"
@@ -28,11 +29,6 @@ namespace kuis {
 #else
 #define KUIS_SOUND_DEVICE_IN_LINE 0
 #endif
-
-// Adds 16-bit stereo frames to a mix, each side scaled by its own factor.
-void mixStereo(std::span<float> mix, std::span<const std::int16_t> frames, float left, float right);
-// The mix as 16-bit samples: rounded, and held at the limits instead of wrapping round.
-void saturate(std::span<const float> mix, std::span<std::int16_t> out);
 
 class SdlSoundPlayer : public SoundPlayer {
  public:

@@ -3,6 +3,7 @@
 // that cannot fit.
 #include "command_run.h"
 #include "e2e_fixture.h"
+#include "hostile_texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,30 +14,6 @@
 
 namespace kuis::testing {
 namespace {
-
-std::string repeated(const std::string& piece, std::size_t bytes) {
-  std::string out;
-  out.reserve(bytes + piece.size());
-  while (out.size() < bytes) out += piece;
-  return out;
-}
-
-struct Hostile {
-  std::string name;
-  std::string text;
-  bool fits;
-};
-
-std::vector<Hostile> hostileTexts() {
-  return {
-      {"a question", "Ibu kota Provinsi Jawa Barat adalah ...?", true},
-      {"50,000 line breaks", std::string(50000, '\n'), false},
-      {"10 MB in one word", std::string(10u << 20, 'x'), false},
-      {"10 MB of short words", repeated("kata ", 10u << 20), false},
-      {"zero-width characters between spaces", repeated("\xE2\x80\x8B ", 1u << 20), false},
-      {"a line break after every letter", repeated("a\n", 1u << 20), false},
-  };
-}
 
 TEST_F(E2E, AnyTextCostsAtMostOneBoxOfPixels) {
   auto app = open();
@@ -78,41 +55,6 @@ TEST_F(E2E, ATextCostsItsLinesNotItsBoxAndSitsWhereItsAlignmentPutsIt) {
   EXPECT_EQ(two.w, wider);
   EXPECT_EQ(two.x, (boxW - wider) / 2);
   EXPECT_EQ(two.h, 2 * text.fit("Benar", 20, true, boxW, boxH).lineHeight);
-}
-
-TEST(TextWrapTest, WrappingStopsAtWhatTheBoxShows) {
-  // A stand-in font: every byte 10 px wide, or (for the worst case) no width at all.
-  for (int glyphWidth : {10, 0}) {
-    for (const auto& h : hostileTexts()) {
-      SCOPED_TRACE(h.name + ", glyphs " + std::to_string(glyphWidth) + " px");
-      std::size_t measuredBytes = 0;
-      auto measure = [&](const std::string& s) {
-        measuredBytes += s.size();
-        return static_cast<int>(s.size()) * glyphWidth;
-      };
-      const std::size_t maxLines = 6;
-      const auto lines = wrapText(utf8Prefix(h.text, kMaxTextBytes), 300, measure, maxLines);
-      EXPECT_LE(lines.size(), maxLines);
-      for (const auto& line : lines) EXPECT_LE(line.size(), kMaxTextBytes);
-      EXPECT_LE(measuredBytes, maxLines * kMaxLineBytes * kMaxLineBytes) << "work grows with the box, not the text";
-    }
-  }
-}
-
-TEST(TextWrapTest, CutsFallOnWholeCharacters) {
-  struct Case {
-    std::string text;
-    std::size_t bytes;
-    std::string prefix;
-  } cases[] = {
-      {"abc", 5, "abc"},
-      {"abc", 2, "ab"},
-      {"a\xC3\xA9z", 2, "a"},             // é is two bytes
-      {"a\xC3\xA9z", 3, "a\xC3\xA9"},
-      {"\xE2\x80\x8B" "b", 2, ""},         // a three-byte character
-      {"\xF0\x9F\x98\x80!", 3, ""},        // a four-byte character
-  };
-  for (const auto& c : cases) EXPECT_EQ(utf8Prefix(c.text, c.bytes), c.prefix) << c.text << " " << c.bytes;
 }
 
 TEST_F(E2E, AFontThatWillNotLoadLeavesTheTextOutAndTheAppGoesOn) {

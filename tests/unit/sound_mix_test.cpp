@@ -1,5 +1,5 @@
 // The sound player's mix: plain arithmetic on samples, no device.
-#include "platform/sdl_sound_player.h"
+#include "media/sound_mix.h"
 
 #include <gtest/gtest.h>
 
