@@ -1,0 +1,64 @@
+// A whole chapter by the keyboard alone on the real app, upright and turned: Tab and the
+// arrows move the focus, Enter presses, and the ring the app draws is where the focus is.
+#include "e2e_fixture.h"
+
+namespace kuis::testing {
+namespace {
+
+// The ring's outer band, and how far out of the control's box it lies, in canvas units.
+constexpr Colour kRingDark{0x10, 0x18, 0x20, 255};
+
+class KeyboardE2E : public E2E, public ::testing::WithParamInterface<std::pair<int, int>> {
+ public:
+  // The focused control's name, and whether the ring is drawn around it and nowhere else.
+  static std::string focused(SdlApp& app) {
+    const Scene& s = app.scene();
+    return s.focus ? s.items[*s.focus].def->name : "";
+  }
+  static int ringPixelsAround(SdlApp& app, const Rect& r) {
+    const float band = 6 / app.view().scale() + 2;  // the light and dark bands, and a little room
+    const Rect above{r.x, r.y - band, r.w, band}, below{r.x, r.y + r.h, r.w, band};
+    return countColour(app, above, kRingDark, 10) + countColour(app, below, kRingDark, 10);
+  }
+  static void expectRingOn(SdlApp& app, const std::string& name) {
+    ASSERT_EQ(focused(app), name);
+    ASSERT_TRUE(app.scene().focusRingShown);
+    const Rect r = app.scene().items[*app.scene().focus].rect;
+    EXPECT_GT(ringPixelsAround(app, r), 40) << "the ring around " << name;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, KeyboardE2E, ::testing::Values(std::pair{450, 800}, std::pair{800, 450}),
+                         [](const auto& info) { return info.param.first < info.param.second ? "Upright" : "Turned"; });
+
+TEST_P(KeyboardE2E, AChapterByTabArrowsAndEnterWithTheRingWhereTheFocusIs) {
+  auto app = open({.width = GetParam().first, .height = GetParam().second});
+  const Rect mulai = rectOf(*app, "main", "masuk_btn");
+  EXPECT_EQ(ringPixelsAround(*app, mulai), 0) << "no ring before a key";
+  press(*app, SDLK_TAB);
+  expectRingOn(*app, "masuk_btn");
+  press(*app, SDLK_RETURN);
+  expectRingOn(*app, "chapter1_btn");
+  EXPECT_EQ(ringPixelsAround(*app, mulai), 0) << "the ring left Mulai";
+  press(*app, SDLK_RIGHT);
+  expectRingOn(*app, "chapter2_btn");
+  press(*app, SDLK_RETURN);
+  const QuestionSet& set = app->app().quiz()->questionSet();
+  for (int q = 1; q <= kQuestionsPerSet; ++q) {
+    SCOPED_TRACE(q);
+    expectRingOn(*app, optionControlName(OptionLetter::A, q));
+    const int steps = static_cast<int>(set.correctOption(q));
+    for (int i = 0; i < steps; ++i) press(*app, SDLK_DOWN);
+    expectRingOn(*app, optionControlName(set.correctOption(q), q));
+    press(*app, SDLK_SPACE);
+    EXPECT_EQ(app->app().quiz()->sequence().element("hasiltext").text(), "Benar");
+    expectRingOn(*app, nextControlName(q));
+    press(*app, SDLK_RETURN);
+  }
+  ASSERT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
+  EXPECT_EQ(app->app().quiz()->sequence().element("nilaikamu").text(), "100");
+  expectRingOn(*app, "ulangi");
+}
+
+}  // namespace
+}  // namespace kuis::testing
