@@ -156,17 +156,29 @@ describe('by keyboard alone', () => {
   });
 });
 
-describe('zoom', () => {
-  test('the page lets a person pinch-zoom; every control is at least 48 CSS pixels', async () => {
-    const { context, page } = await open({ ...B.PHONE, viewport: { width: 320, height: 568 } });
-    const viewport = await page.locator('meta[name="viewport"]').getAttribute('content');
-    assert.doesNotMatch(viewport, /user-scalable=no|maximum-scale/);
-    for (const screen of ['title', 'menu']) {
-      const sizes = await page.getByRole('button').evaluateAll((els) => els.map((e) => [e.textContent, e.getBoundingClientRect().width, e.getBoundingClientRect().height]));
-      for (const [name, w, h] of sizes) assert.ok(w >= 48 && h >= 48, `${screen}: ${name} is ${w}x${h}`);
-      if (screen === 'title') await page.getByRole('button', { name: 'Mulai' }).click();
-      await page.getByRole('button', { name: /^Bab 1:/ }).waitFor();
+describe('zoom and size', () => {
+  test('the page lets a person pinch-zoom; every control is at least 48 CSS pixels, upright and turned', async () => {
+    for (const viewport of [{ width: 320, height: 568 }, { width: 568, height: 320 }]) {
+      const { context, page } = await open({ ...B.PHONE, viewport });
+      const content = await page.locator('meta[name="viewport"]').getAttribute('content');
+      assert.doesNotMatch(content, /user-scalable=no|maximum-scale/);
+      const chapter = chapterOf(1);
+      const screens = [
+        ['the title', async () => {}],
+        ['the menu', async () => page.getByRole('button', { name: 'Mulai' }).click()],
+        ['a question', async () => page.getByRole('button', { name: /^Bab 1:/ }).click()],
+        ['an answer', async () => page.getByRole('button', { name: optionName('a', chapter.questions[0].options.a) }).click()],
+      ];
+      for (const [screen, reach] of screens) {
+        await reach();
+        await page.waitForTimeout(100);
+        const sizes = await page.getByRole('button').evaluateAll((els) =>
+          els.map((e) => [e.textContent, e.getBoundingClientRect().width, e.getBoundingClientRect().height]));
+        assert.ok(sizes.length > 0, screen);
+        for (const [name, w, h] of sizes)
+          assert.ok(w >= 48 && h >= 48, `${viewport.width}x${viewport.height}, ${screen}: ${name} is ${w}x${h}`);
+      }
+      await context.close();
     }
-    await context.close();
   });
 });
