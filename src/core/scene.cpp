@@ -1,7 +1,6 @@
 #include "core/scene.h"
 
 #include <algorithm>
-#include <set>
 
 namespace kuis {
 
@@ -134,11 +133,14 @@ class SceneBuilder {
 
   // An option's text shows twice, as the control and as the answered box under it: read once.
   void hideWhatControlsSay() {
-    std::set<std::pair<int, std::string>> said;
+    std::vector<const DrawItem*> buttons;
     for (const auto& item : scene.items)
-      if (item.role == Role::Button) said.emplace(item.layer, item.text);
-    for (auto& item : scene.items)
-      if (item.role == Role::Text && said.contains({item.layer, item.text})) item.role = Role::Hidden;
+      if (item.role == Role::Button) buttons.push_back(&item);
+    for (auto& item : scene.items) {
+      if (item.role != Role::Text) continue;
+      for (const DrawItem* b : buttons)
+        if (b->layer == item.layer && b->text == item.text) item.role = Role::Hidden;
+    }
   }
 
   // The chosen option is the one whose marker is up.
