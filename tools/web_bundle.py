@@ -44,6 +44,10 @@ def main(argv):
     for stale in os.listdir(out):
         if stale.endswith((".gz", ".br")):
             os.remove(os.path.join(out, stale))
+    # The link's symbol map is for the size map, not for the page.
+    symbols = os.path.join(out, "kuis.js.symbols")
+    if os.path.isfile(symbols):
+        os.replace(symbols, os.path.join(os.path.dirname(os.path.abspath(out)), "kuis.wasm.symbols"))
     wasm = os.path.join(out, "kuis.wasm")
     if not os.path.isfile(wasm):
         print("error: kuis.wasm is missing from %s" % out, file=sys.stderr)
