@@ -3,6 +3,12 @@
 # (it is cached by version, so only the first configure on a machine takes minutes).
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
+# A phone downloads every byte: optimised builds are built for size (the link runs binaryen's
+# wasm-opt at the same level).
+set(CMAKE_C_FLAGS_RELEASE_INIT "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Oz -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Oz")
+
 # Emscripten's default emulator flag is rejected by node 20, which makes every
 # try_run fail silently; fetch() by path does not work under node either.
 set(CMAKE_CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch" CACHE FILEPATH "" FORCE)

@@ -21,6 +21,8 @@ target_link_options(kuis PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  # What each function costs: tools/wasm_size_map.py reads it (moved out of the served folder).
+  --emit-symbol-map
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_library_funcs})
 
 add_custom_command(OUTPUT ${KUIS_WEB_DIR}/sw.js

@@ -89,7 +89,9 @@ build() {  # name source-dir cmake-args...
 # Only what the app uses, for a small download and a quick start: video, audio, events,
 # timers and the software renderer (a WebGL context costs more at start-up than the app
 # spends drawing a frame); no GL, joysticks, haptics, sensors, power, locale, file-system
-# or shared-object support. tools/wasm_patches/ gives the canvas's window surface its size
+# or shared-object support. Of the blitters only those for 32-bit pixels, the app's only kind
+# (text, pictures and the canvas): none from 1- or 8-bit or to 16-bit surfaces, no run-length
+# coding, no YUV. tools/wasm_patches/ gives the canvas's window surface its size
 # in device pixels, not CSS pixels, so the picture is sharp at any pixel ratio.
 sdl="$(srcdir libsdl2)"
 for p in "$root"/tools/wasm_patches/sdl2-*.patch; do
@@ -97,6 +99,7 @@ for p in "$root"/tools/wasm_patches/sdl2-*.patch; do
 done
 build sdl2 "$sdl" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
+  "-DCMAKE_C_FLAGS=-DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
   -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF

@@ -27,6 +27,16 @@ def digest_of(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def vorbis_rate(path):
+    """The sample rate in an Ogg Vorbis file's identification header."""
+    with open(path, "rb") as f:
+        head = f.read(128)
+    start = 27 + head[26]  # after the first page's header and its segment table
+    if head[:4] != b"OggS" or head[start:start + 7] != b"\x01vorbis":
+        raise SystemExit("error: %s is not an Ogg Vorbis file" % path)
+    return int.from_bytes(head[start + 12:start + 16], "little")
+
+
 def precompress(path):
     """path.gz (zopfli) and path.br (brotli) beside it, kept only when smaller than the file."""
     for suffix, command in ((".gz", ["zopfli", "-c", path]), (".br", ["brotli", "-q", "11", "-c", path])):
@@ -44,12 +54,17 @@ def main(argv):
     for stale in os.listdir(out):
         if stale.endswith((".gz", ".br")):
             os.remove(os.path.join(out, stale))
+    # The link's symbol map is for the size map, not for the page.
+    symbols = os.path.join(out, "kuis.js.symbols")
+    if os.path.isfile(symbols):
+        os.replace(symbols, os.path.join(os.path.dirname(os.path.abspath(out)), "kuis.wasm.symbols"))
     wasm = os.path.join(out, "kuis.wasm")
     if not os.path.isfile(wasm):
         print("error: kuis.wasm is missing from %s" % out, file=sys.stderr)
         return 1
     with open(os.path.join(source, "index.html"), encoding="utf-8") as f:
         page = f.read().replace("@WASM_BYTES@", str(os.path.getsize(wasm)))
+        page = page.replace("@MUSIC_RATE@", str(vorbis_rate(music)))
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
     shutil.copyfile(os.path.join(source, "manifest.webmanifest"), os.path.join(out, "manifest.webmanifest"))

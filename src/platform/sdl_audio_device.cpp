@@ -43,7 +43,13 @@ SdlAudioDevice::SdlAudioDevice(int sampleRate, Fill fill) : fill_(std::move(fill
   want.freq = sampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
+#ifdef __EMSCRIPTEN__
+  // A page's audio callback runs on its main thread, and each call costs the browser more than
+  // the mixing does: fewer, longer buffers (186 ms at the browser build's 22 kHz).
+  want.samples = 4096;
+#else
   want.samples = 1024;
+#endif
   want.callback = &SdlAudioDevice::callback;
   want.userdata = this;
   SDL_AudioSpec got{};

@@ -103,6 +103,7 @@ void turn() {
 
 // Called by SDL as it queues an event, inside the DOM handler that made it.
 int onQueued(void*, SDL_Event* event) {
+  if (event->type == SDL_POLLSENTINEL) return 1;  // SDL's own mark of each poll: waking for it would spin
   if (event->type == SDL_WINDOWEVENT &&
       (event->window.event == SDL_WINDOWEVENT_HIDDEN || event->window.event == SDL_WINDOWEVENT_SHOWN)) {
     // A hidden tab stops drawing (nothing is seen) and nothing else: the music plays on.

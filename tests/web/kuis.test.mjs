@@ -87,9 +87,12 @@ async function playChapter(page, chapter, right) {
 
 async function closeInterstitial(page) {
   let s = await B.waitForScene(page, 'the interstitial', (s) => s.interstitial, 15000);
-  // While it shows, it takes every tap: one on a control behind it does nothing. (Menu, which
-  // the card covers; Ulangi lies under the card's own close button.)
-  const behind = B.find(s, 'main', 'menu_btn');
+  // While it shows, it takes every tap: one on a control behind it does nothing. (In portrait the
+  // retry button lies under the close button; its centre would close the card.)
+  const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+  const inside = (p, r) => p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+  const behind = [B.find(s, 'quiz', 'ulangi'), B.find(s, 'main', 'menu_btn')]
+    .find((c) => c && !inside(centre(c.rect), s.interstitialClose));
   if (behind) {
     await B.touch(page, behind.rect);
     await page.waitForTimeout(MODAL_GUARD_MS);
@@ -172,8 +175,12 @@ describe('music', () => {
     for (const [state, sounding] of [['off', false], ['on', true]]) {
       s = await B.waitForScene(page, 'the menu', onMenu);
       await B.touchControl(page, s, 'music', B.find(s, 'music', 'stopButton') ? 'stopButton' : 'startButton');
-      await page.waitForTimeout(300);  // what was already queued for the speakers plays out
-      const peak = await B.outputPeak(page);
+      // What was already queued for the speakers plays out (the page queues about 0.2 s, twice):
+      // the change must be heard within a second, and then hold.
+      const heard = (peak) => (sounding ? peak > 0.05 : peak < 0.001);
+      let peak = await B.outputPeak(page, 200);
+      for (let i = 0; i < 5 && !heard(peak); i++) peak = await B.outputPeak(page, 200);
+      peak = await B.outputPeak(page);
       if (sounding) assert.ok(peak > 0.05, `sound after "${state}" (${peak})`);
       else assert.ok(peak < 0.001, `silence after "${state}" (${peak})`);
     }

@@ -1,0 +1,56 @@
+// Lighthouse's mobile report on the browser build, beside the static title page:
+//   (cd bench && npm ci) && node bench/web_lighthouse.mjs [LABEL=WEB_DIR ...]   (default: build/wasm/web)
+// Lighthouse (pinned in bench/package-lock.json) drives Debian's Chromium, headless, with its
+// default mobile settings (a mid-range phone, simulated slow 4G and a 4x slower CPU). Each page
+// is run KUIS_LIGHTHOUSE_RUNS times (3); the medians of speed index, largest contentful paint,
+// first contentful paint and total blocking time are printed, with every run's figures.
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import lighthouse from 'lighthouse';
+import * as chromeLauncher from 'chrome-launcher';
+
+import { chromiumPath } from '../tests/web/browser.mjs';
+import { serve } from '../tests/web/serve.mjs';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const RUNS = Number(process.env.KUIS_LIGHTHOUSE_RUNS || 3);
+const builds = process.argv.slice(2).map((arg) => {
+  const at = arg.indexOf('=');
+  return at > 0 ? { label: arg.slice(0, at), dir: arg.slice(at + 1) } : { label: arg, dir: arg };
+});
+if (!builds.length) builds.push({ label: 'this build', dir: join(here, '..', 'build', 'wasm', 'web') });
+
+const median = (xs) => { const s = xs.filter((x) => x !== null).sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : null; };
+const ms = (x) => (x === null ? 'none' : `${x.toFixed(0)} ms`);
+
+const staticServer = await serve(here);
+const pages = [];
+for (const b of builds) pages.push({ label: b.label, server: await serve(b.dir), path: '' });
+pages.push({ label: 'static page', server: staticServer, path: 'title_page.html' });
+
+const chrome = await chromeLauncher.launch({
+  chromePath: chromiumPath(),
+  chromeFlags: ['--headless=new', '--no-sandbox', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync'],
+});
+const audits = ['speed-index', 'largest-contentful-paint', 'first-contentful-paint', 'total-blocking-time'];
+for (const p of pages) {
+  p.runs = [];
+  for (let i = 0; i < RUNS; i++) {
+    const result = await lighthouse(p.server.url + p.path, { port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: ['performance'] });
+    const lhr = result.lhr;
+    p.runs.push(Object.fromEntries(audits.map((a) => [a, lhr.audits[a] && lhr.audits[a].numericValue !== undefined ? lhr.audits[a].numericValue : null])));
+    p.score = lhr.categories.performance.score;
+    p.version = lhr.lighthouseVersion;
+  }
+}
+await chrome.kill();
+for (const p of pages) if (p.server !== staticServer) await p.server.close();
+await staticServer.close();
+
+console.log(`Lighthouse ${pages[0].version}, mobile defaults, ${RUNS} runs each (medians; then every run):`);
+for (const p of pages) {
+  console.log(`  ${p.label.padEnd(14)} ` + audits.map((a) => `${a} ${ms(median(p.runs.map((r) => r[a])))}`).join(', '));
+  for (const r of p.runs) console.log(`  ${''.padEnd(14)}   ` + audits.map((a) => ms(r[a])).join(' / '));
+}
+console.log(`chromium: ${chromiumPath()}`);

@@ -1,0 +1,102 @@
+// Loading as a person on a phone sees it: the app's name and a bar of the bytes loaded from the
+// first paint, each file downloaded once, and a failed or cut download said in Indonesian with a
+// "Coba lagi" that gets the app going.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import * as B from './browser.mjs';
+
+const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
+
+let browser;
+before(async () => { browser = await B.launch(); });
+after(async () => { await browser?.close(); });
+
+// A slow connection, so the loading screen stays up long enough to be read.
+async function throttle(page, kilobytesPerSecond) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 40, downloadThroughput: kilobytesPerSecond * 1024, uploadThroughput: 64 * 1024,
+  });
+  return cdp;
+}
+
+describe('loading', () => {
+  let server;
+  before(async () => { server = await B.serveCopy(); });
+  after(async () => { await server?.close(); });
+
+  test('shows the name and a growing bar of the bytes loaded until the title is drawn', async () => {
+    const context = await browser.newContext(B.PHONE);
+    const page = await context.newPage();
+    const errors = B.watchErrors(page);
+    await throttle(page, 400);
+    await page.goto(server.url, { waitUntil: 'commit' });
+    await page.waitForSelector('#loading', { state: 'visible' });
+    assert.match(await page.locator('#loading h1').innerText(), /^Kuis$/);
+    const progress = () => page.locator('#bar').getAttribute('aria-valuenow').then(Number);
+    // Part way: some bytes in, not all.
+    await page.waitForFunction(() => {
+      const v = Number(document.getElementById('bar').getAttribute('aria-valuenow'));
+      return v > 0 && v < 100;
+    });
+    const early = await progress();
+    assert.match(await page.locator('#loaded').innerText(), /^Memuat… \d+,\d MB$/);
+    await page.waitForFunction((early) => Number(document.getElementById('bar').getAttribute('aria-valuenow')) > early, early);
+    await B.waitForScene(page, 'the title screen', onTitle, 60000);
+    assert.equal(await page.locator('#loading').isVisible(), false, 'the loading screen goes with the first frame');
+    assert.equal(await progress(), 100);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('each file of the build comes from the server once, the offline copy included', async () => {
+    const fresh = await B.serveCopy();
+    const context = await browser.newContext(B.PHONE);
+    const page = await context.newPage();
+    await page.goto(fresh.url);
+    await B.waitForScene(page, 'the title screen', onTitle);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cached = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+    });
+    assert.ok(cached.includes('/kuis.wasm') && cached.includes('/music.ogg') && cached.includes('/'), cached.join(' '));
+    const counts = {};
+    for (const path of fresh.requests) counts[path] = (counts[path] || 0) + 1;
+    assert.deepEqual(Object.entries(counts).filter(([, n]) => n > 1), [], `asked more than once: ${JSON.stringify(counts)}`);
+    await context.close();
+    await fresh.close();
+  });
+});
+
+describe('a download that fails', () => {
+  // What the server does wrong, and what the page must say about it.
+  const cases = [
+    { name: 'the code is not found (404)', path: '/kuis.wasm', fault: { status: 404 }, says: /tidak ditemukan.*404/ },
+    { name: 'the server fails (500)', path: '/kuis.wasm', fault: { status: 500 }, says: /Server sedang bermasalah \(galat 500\)/ },
+    { name: 'the connection is cut mid-download', path: '/kuis.wasm', fault: { cutAfter: 200000 }, says: /Unduhan terputus/ },
+    { name: 'the page script is not found', path: '/kuis.js', fault: { status: 404 }, says: /Unduhan terputus|sambungan/ },
+  ];
+  for (const { name, path, fault, says } of cases) {
+    test(`${name}: says so in Indonesian, and "Coba lagi" starts the app once the server is right`, async () => {
+      const server = await B.serveCopy();
+      server.faults.set(path, fault);
+      const context = await browser.newContext(B.PHONE);
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForSelector('#failed', { state: 'visible' });
+      const message = await page.locator('#why').innerText();
+      assert.match(message, says);
+      assert.doesNotMatch(message, /peramban/, 'a network fault is not the browser\'s');
+      assert.equal(await page.locator('#retry').innerText(), 'Coba lagi');
+      server.faults.delete(path);
+      await page.locator('#retry').tap();
+      await B.waitForScene(page, 'the title after trying again', onTitle);
+      assert.equal(await page.locator('#failed').isVisible(), false);
+      await context.close();
+      await server.close();
+    });
+  }
+});

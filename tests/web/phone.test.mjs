@@ -1,0 +1,77 @@
+// What a phone's browser and its home screen expect of the app: the Back gesture goes back
+// inside the app and never leaves it unasked, the bars match the app's white top bar, the
+// installed app turns with the device, and the goodbye screen's button has its type size.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import * as B from './browser.mjs';
+
+const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
+const onMenu = (s) => B.find(s, 'main', 'chapter1_btn');
+const onQuestion = (s) => s.items.some((i) => /^Soal \d+ dari 10$/.test(i.text));
+const quitAsked = (s) => B.find(s, 'quit', 'quit_ok');
+
+let browser, server;
+before(async () => { browser = await B.launch(); server = await B.serveCopy(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+async function open() {
+  const context = await browser.newContext(B.PHONE);
+  const page = await context.newPage();
+  const errors = B.watchErrors(page);
+  await page.goto(server.url);
+  await B.waitForScene(page, 'the title screen', onTitle);
+  return { context, page, errors };
+}
+
+describe('the Back gesture', () => {
+  test('does what Escape does: a question goes to the menu, the menu to the quit dialog, Back again cancels it', async () => {
+    const { context, page, errors } = await open();
+    let s = await B.scene(page);
+    await B.touchControl(page, s, 'main', 'masuk_btn');
+    s = await B.waitForScene(page, 'the menu', onMenu);
+    await B.touchControl(page, s, 'main', 'chapter2_btn');
+    s = await B.waitForScene(page, 'a question', onQuestion);
+    const steps = [
+      ['the menu, from a question', (s) => onMenu(s) && !quitAsked(s)],
+      ['the quit dialog, from the menu', quitAsked],
+      ['the menu again, the dialog cancelled', (s) => onMenu(s) && !quitAsked(s)],
+    ];
+    for (const [what, shown] of steps) {
+      await page.goBack();
+      s = await B.waitForScene(page, what, shown);
+      assert.equal(page.url(), server.url, `still in the app (${what})`);
+      await page.waitForTimeout(350);  // the app ignores input for a moment after a dialog closes
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('on the title asks before it leaves, and leaves once the person has said so', async () => {
+    const { context, page, errors } = await open();
+    await page.goBack();
+    const s = await B.waitForScene(page, 'the quit dialog, from the title', quitAsked);
+    assert.equal(page.url(), server.url);
+    await B.touchControl(page, s, 'quit', 'quit_ok');
+    await page.waitForSelector('#goodbye', { state: 'visible' });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('the page around the app', () => {
+  test('bar colours match the white top bar, the installed app is not held upright, the goodbye button is 20 px bold', async () => {
+    const { context, page } = await open();
+    const manifest = JSON.parse(await (await page.request.get(server.url + 'manifest.webmanifest')).text());
+    assert.equal(await page.locator('meta[name="theme-color"]').getAttribute('content'), '#FFFFFF');
+    assert.equal(manifest.theme_color, '#FFFFFF');
+    assert.equal(manifest.background_color, '#FFFFFF');
+    assert.ok(!manifest.orientation || manifest.orientation === 'any', `orientation: ${manifest.orientation}`);
+    const font = await page.evaluate(() => {
+      const style = getComputedStyle(document.getElementById('again'));
+      return { size: style.fontSize, weight: style.fontWeight };
+    });
+    assert.deepEqual(font, { size: '20px', weight: '700' });
+    await context.close();
+  });
+});

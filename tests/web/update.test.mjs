@@ -1,0 +1,96 @@
+// A new build reaches a page that is open: the page looks for it when it comes back on show,
+// and takes it where no attempt is lost (the title or the menu), never in the middle of a chapter.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+
+import * as B from './browser.mjs';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
+const onMenu = (s) => B.find(s, 'main', 'chapter1_btn');
+const onQuestion = (s) => s.items.some((i) => /^Soal \d+ dari 10$/.test(i.text));
+
+// A second build in the served folder: the page of this source with a mark of its own, bundled
+// again by the build's own step (new version, new digests, new compressed copies).
+async function secondBuild(dir) {
+  const source = await mkdtemp(join(tmpdir(), 'kuis-next-src-'));
+  try {
+    await cp(join(root, 'web'), source, { recursive: true });
+    const page = join(source, 'index.html');
+    await writeFile(page, (await readFile(page, 'utf8')).replace('<title>', '<meta name="kuis-build" content="next">\n<title>'));
+    await cp(join(dir, 'music.ogg'), join(source, 'music.ogg'));
+    execFileSync('/usr/bin/python3', [join(root, 'tools', 'web_bundle.py'), source, dir, join(source, 'music.ogg')]);
+  } finally {
+    await rm(source, { recursive: true, force: true });
+  }
+}
+
+async function setTabHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+const buildOf = (page) => page.evaluate(() => document.querySelector('meta[name="kuis-build"]')?.content || 'first');
+
+let browser;
+before(async () => { browser = await B.launch(); });
+after(async () => { await browser?.close(); });
+
+describe('a new build', () => {
+  test('found on coming back mid-question waits for the menu, and is taken there', async () => {
+    const server = await B.serveCopy();
+    const context = await browser.newContext(B.PHONE);
+    const page = await context.newPage();
+    const errors = B.watchErrors(page);
+    await page.goto(server.url);
+    let s = await B.waitForScene(page, 'the title screen', onTitle);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await B.touchControl(page, s, 'main', 'masuk_btn');
+    s = await B.waitForScene(page, 'the menu', onMenu);
+    await B.touchControl(page, s, 'main', 'chapter4_btn');
+    s = await B.waitForScene(page, 'a question', onQuestion);
+    await page.evaluate(() => { window.kuisSamePage = true; });
+
+    await secondBuild(server.dir);
+    await setTabHidden(page, true);
+    await setTabHidden(page, false);
+    await page.waitForFunction(() => document.body.dataset.update === 'ready', null, { timeout: 15000 });
+    s = await B.waitForScene(page, 'the question still', onQuestion);
+    assert.equal(await page.evaluate(() => window.kuisSamePage), true, 'not reloaded mid-chapter');
+    assert.equal(await buildOf(page), 'first');
+
+    const menu = s.items.find((i) => i.name === 'menu_btn');
+    await B.touchControl(page, s, menu.sequence, 'menu_btn');
+    await page.waitForFunction(() => !window.kuisSamePage && document.querySelector('meta[name="kuis-build"]'), null, { timeout: 15000 });
+    await B.waitForScene(page, 'the title of the new build', onTitle);
+    assert.equal(await buildOf(page), 'next');
+    assert.deepEqual(errors, []);
+    await context.close();
+    await server.close();
+  });
+
+  test('found while on the title is taken at once', async () => {
+    const server = await B.serveCopy();
+    const context = await browser.newContext(B.PHONE);
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await B.waitForScene(page, 'the title screen', onTitle);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await secondBuild(server.dir);
+    await setTabHidden(page, true);
+    await setTabHidden(page, false);
+    await page.waitForFunction(() => document.querySelector('meta[name="kuis-build"]'), null, { timeout: 15000 });
+    await B.waitForScene(page, 'the title of the new build', onTitle);
+    assert.equal(await buildOf(page), 'next');
+    await context.close();
+    await server.close();
+  });
+});
