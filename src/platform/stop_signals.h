@@ -17,7 +17,7 @@ class StopSignals {
   // How long a stop waits for the loop to take it before the process ends at once.
   static constexpr std::chrono::milliseconds kUnanswered{1000};
   // How long an end in order may take once the loop took the stop.
-  static constexpr std::chrono::milliseconds kEnding{2000};
+  static constexpr std::chrono::milliseconds kEnding{1000};
 
   // Blocks the three signals in the calling thread and watches them on a thread
   // of its own. Make it first thing in main, before any other thread exists, so

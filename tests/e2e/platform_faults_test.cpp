@@ -193,27 +193,38 @@ TEST(SignalTest, EveryStopSignalAtAnyMomentEndsTheAppInOrder) {
   }
 }
 
-TEST(SignalTest, AStopSignalEndsAStuckStartWithinASecond) {
+TEST(SignalTest, AStopSignalEndsAStuckAppWithinASecond) {
   const auto fifo = std::filesystem::temp_directory_path() / ("kuis-fifo-" + std::to_string(getpid()));
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   HungServer display(6000 + 60);  // X's TCP port for display :60, or the next free one
   const std::string hungDisplay = "127.0.0.1:" + std::to_string(display.port() - 6000);
+  const auto soundSocket = std::filesystem::temp_directory_path() / ("kuis-sound-" + std::to_string(getpid()));
+  HungServer sound(soundSocket);
+  const std::map<std::string, std::optional<std::string>> x11{{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}};
+  auto with = [](std::map<std::string, std::optional<std::string>> env,
+                 const std::map<std::string, std::optional<std::string>>& more) {
+    env.insert(more.begin(), more.end());
+    return env;
+  };
   struct Stuck {
     std::string name;
     std::map<std::string, std::optional<std::string>> env;
+    int signalAfterMs = 300;
   } stucks[] = {
-      {"an X server that never answers", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", "/dev/null"}}},
+      {"an X server that never answers", with(x11, {{"DISPLAY", hungDisplay}, {"XAUTHORITY", "/dev/null"}})},
       // X's client library reads these before it asks the server anything.
-      {"an X authority file that is a pipe with no writer", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", fifo.string()}}},
-      {"an X authority file that never ends", {{"DISPLAY", hungDisplay}, {"XAUTHORITY", "/dev/zero"}}},
+      {"an X authority file that is a pipe with no writer", with(x11, {{"DISPLAY", hungDisplay}, {"XAUTHORITY", fifo.string()}})},
+      {"an X authority file that never ends", with(x11, {{"DISPLAY", hungDisplay}, {"XAUTHORITY", "/dev/zero"}})},
+      // The loop takes this stop, and the end in order then waits for the sound thread.
+      {"a sound server that never answers, once the loop runs",
+       {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", "unix:" + soundSocket.string()}},
+       1000},
   };
   for (const auto& stuck : stucks) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(stuck.name + ", " + strsignal(signal));
-      ProcessRun run{.environment = stuck.env, .sendSignal = signal, .signalAfterMs = 300, .deadlineMs = 10000};
-      run.environment["SDL_VIDEODRIVER"] = "x11";
-      run.environment["SDL_AUDIODRIVER"] = "dummy";
+      ProcessRun run{.environment = stuck.env, .sendSignal = signal, .signalAfterMs = stuck.signalAfterMs, .deadlineMs = 10000};
       const ProcessResult r = run.run(KUIS_APP_PATH);
       ASSERT_TRUE(r.ended) << "still running 10 s on";
       // Nothing could end it in order: it ends as a shell reports a death by that signal.
@@ -225,6 +236,7 @@ TEST(SignalTest, AStopSignalEndsAStuckStartWithinASecond) {
     }
   }
   EXPECT_GT(display.connections(), 0) << "the app reached the hung display";
+  EXPECT_GT(sound.connections(), 0) << "the app reached the hung sound server";
   std::filesystem::remove(fifo);
 }
 
