@@ -81,6 +81,20 @@ export function summary(s) {
   return s.items.filter((i) => i.name || i.text).map((i) => `${i.sequence}/${i.name}${i.text ? `="${i.text}"` : ''}`);
 }
 
+// What screen a scene is: the title, the chapter menu, a question.
+export const onTitle = (s) => find(s, 'main', 'masuk_btn');
+export const onMenu = (s) => find(s, 'main', 'chapter1_btn');
+export const onQuestion = (s) => s.items.some((i) => /^Soal \d+ dari 10$/.test(i.text));
+
+// From the title through the menu to question 1 of `chapter`, by touch; the question's scene.
+export async function toChapter(page, chapter) {
+  let s = await waitForScene(page, 'the title screen', onTitle);
+  await touchControl(page, s, 'main', 'masuk_btn');
+  s = await waitForScene(page, 'the menu', onMenu);
+  await touchControl(page, s, 'main', `chapter${chapter}_btn`);
+  return waitForScene(page, 'a question', onQuestion);
+}
+
 export function find(s, sequence, name) {
   return s.items.find((i) => i.sequence === sequence && i.name === name);
 }

@@ -5,9 +5,7 @@ import { after, before, describe, test } from 'node:test';
 
 import * as B from './browser.mjs';
 
-const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
-const onMenu = (s) => B.find(s, 'main', 'chapter1_btn');
-const onQuestion = (s) => s.items.some((i) => /^Soal \d+ dari 10$/.test(i.text));
+const { onTitle, onMenu, onQuestion } = B;
 
 // Counts every animation frame and timer the page asks for, from before its first script.
 function countWakeUps() {
@@ -31,12 +29,9 @@ describe('idle on a question', () => {
     const page = await context.newPage();
     const errors = B.watchErrors(page);
     await page.goto(server.url);
-    let s = await B.waitForScene(page, 'the title screen', onTitle);
+    await B.waitForScene(page, 'the title screen', onTitle);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await B.touchControl(page, s, 'main', 'masuk_btn');
-    s = await B.waitForScene(page, 'the menu', onMenu);
-    await B.touchControl(page, s, 'main', 'chapter1_btn');
-    s = await B.waitForScene(page, 'a question', onQuestion);
+    let s = await B.toChapter(page, 1);
     assert.ok(await B.outputPeak(page) > 0.05, 'music playing');
     for (const music of ['on', 'off']) {
       if (music === 'off') {

@@ -17,11 +17,10 @@ const isOption = (i) => i.sequence === 'quiz' && i.kind === 'control' && /^[abcd
 const isNext = (i) => i.sequence === 'quiz' && /^selanjutnya\d*_btn$/.test(i.name);
 const progress = (s) => (s.items.find((i) => /^Soal \d+ dari 10$/.test(i.text)) || {}).text;
 const marker = (s) => (s.items.find((i) => i.sequence === 'quiz' && /^cek_[abcd]$/.test(i.name)) || {}).name;
-const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
+const { onTitle, onMenu } = B;
 // Right after a dialog or an ad closes, the app ignores taps for a moment (a tap meant for the
 // dialog must not land on what was under it).
 const MODAL_GUARD_MS = 350;
-const onMenu = (s) => B.find(s, 'main', 'chapter1_btn');
 
 let browser;
 before(async () => { browser = await B.launch(); });

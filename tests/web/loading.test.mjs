@@ -6,7 +6,7 @@ import { after, before, describe, test } from 'node:test';
 
 import * as B from './browser.mjs';
 
-const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
+const { onTitle } = B;
 
 let browser;
 before(async () => { browser = await B.launch(); });

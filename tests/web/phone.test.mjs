@@ -6,9 +6,7 @@ import { after, before, describe, test } from 'node:test';
 
 import * as B from './browser.mjs';
 
-const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
-const onMenu = (s) => B.find(s, 'main', 'chapter1_btn');
-const onQuestion = (s) => s.items.some((i) => /^Soal \d+ dari 10$/.test(i.text));
+const { onTitle, onMenu, onQuestion } = B;
 const quitAsked = (s) => B.find(s, 'quit', 'quit_ok');
 
 let browser, server;

@@ -11,9 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import * as B from './browser.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
-const onMenu = (s) => B.find(s, 'main', 'chapter1_btn');
-const onQuestion = (s) => s.items.some((i) => /^Soal \d+ dari 10$/.test(i.text));
+const { onTitle, onMenu, onQuestion } = B;
 
 // A second build in the served folder: the page of this source with a mark of its own, bundled
 // again by the build's own step (new version, new digests, new compressed copies).
@@ -51,12 +49,9 @@ describe('a new build', () => {
     const page = await context.newPage();
     const errors = B.watchErrors(page);
     await page.goto(server.url);
-    let s = await B.waitForScene(page, 'the title screen', onTitle);
+    await B.waitForScene(page, 'the title screen', onTitle);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await B.touchControl(page, s, 'main', 'masuk_btn');
-    s = await B.waitForScene(page, 'the menu', onMenu);
-    await B.touchControl(page, s, 'main', 'chapter4_btn');
-    s = await B.waitForScene(page, 'a question', onQuestion);
+    let s = await B.toChapter(page, 4);
     await page.evaluate(() => { window.kuisSamePage = true; });
 
     await secondBuild(server.dir);
