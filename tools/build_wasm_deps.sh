@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, freetype, SDL2_ttf, libogg,
-# libvorbis) as static
-# WebAssembly libraries from Debian's source packages, into a prefix keyed by the
+# Builds the libraries the browser build links (SDL2, freetype, SDL2_ttf, libogg, libvorbis)
+# as static WebAssembly libraries from Debian's source packages, into a prefix keyed by the
 # source versions and this script, under ${XDG_CACHE_HOME:-$HOME/.cache}/kuis/.
 # A prefix that is already complete is reused at once.
 #   --print-prefix   print only the prefix path on stdout (build logs go to stderr)
