@@ -13,14 +13,9 @@
 //
 // The video driver is whatever the environment gives (x11 under Xvfb, or
 // SDL_VIDEODRIVER=offscreen); the audio driver is "dummy" unless set.
-#include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
-#include "core/null_platform.h"
 #include "platform/sdl_app.h"
 #include "app_points.h"
-#include "platform/sdl_renderer.h"
-#include "platform/sdl_sound_player.h"
-#include "core/scene.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -173,76 +168,26 @@ int runIdle(bool musicOff) {
   return code;
 }
 
-// Start-up in the order SdlApp's constructor takes it, one step at a time, with
-// the library's own classes; keep it in step with sdl_app.cpp.
-
+// Start-up as the app takes it, step by step: SdlApp tells each step as it is done.
 int runPhases() {
   double last = msSinceMain();
   long lastRss = statusKb("VmRSS");
-  std::printf("%-34s %9s %9s %9s %9s\n", "step", "at_ms", "step_ms", "RSS_kB", "+RSS_kB");
-  auto step = [&](const char* name) {
+  std::printf("%-50s %9s %9s %9s %9s\n", "step", "at_ms", "step_ms", "RSS_kB", "+RSS_kB");
+  auto step = [&](const std::string& name) {
     const double now = msSinceMain();
     const long rss = statusKb("VmRSS");
-    std::printf("%-34s %9.2f %9.2f %9ld %9ld\n", name, now, now - last, rss, rss - lastRss);
+    std::printf("%-50s %9.2f %9.2f %9ld %9ld\n", name.c_str(), now, now - last, rss, rss - lastRss);
     last = now;
     lastRss = rss;
   };
   step("main() entered");
-  kuis::checkMusicOpens(kuis::assets::text("music_bg.ogg"), "music_bg.ogg");
-  // The app reads these on a thread while SDL starts; here in line, to price the step.
-  kuis::LoadedAssets assets = kuis::readAssets(
-      kuis::assets::text("layout.json"), kuis::assets::text("questions.json"),
-      [](std::string_view image) { return kuis::assets::find("images/" + std::string(image) + ".png").has_value(); });
-  std::map<std::string, kuis::PngPicture> firstPictures;
-  for (const auto& name : kuis::picturesOnFirstScreen(assets.layout))
-    firstPictures.emplace(name, kuis::PngPicture(*kuis::assets::find("images/" + name + ".png")));
-  step("layout + texts read, pictures decoded");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  setenv("XCOMPOSEFILE", "/dev/null", 0);  // as the app does: no compose table for a quiz
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  step("SDL_Init video+events");
-  TTF_Init();
-  step("TTF_Init");
-  SDL_Window* window = SDL_CreateWindow("Kuis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  step("window");
-  SDL_Renderer* renderer = kuis::createAppRenderer(window);  // as the app does
-  step(("renderer (" + rendererName(renderer) + ")").c_str());
-  auto drawing = std::make_unique<kuis::SdlRenderer>(renderer, assets.layout);
-  drawing->adoptDecoded(std::move(firstPictures));
-  step("SdlRenderer");
-  auto music = kuis::assets::find("music_bg.ogg");
-  auto sound = std::make_unique<kuis::SdlSoundPlayer>(*music, nullptr, kuis::SdlSoundPlayer::Output::OnRequest);
-  step("SdlSoundPlayer (output later)");
-  kuis::TaskQueue tasks;
-  kuis::NullExit exit;
-  auto core = std::make_unique<kuis::Core>(assets, kuis::CoreServices{tasks, *sound, exit});
-  core->start();
-  step("Core built and started");
-  int w = 0, h = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  SDL_GetRendererOutputSize(renderer, &pw, &ph);
-  const kuis::ViewTransform view(w, h, pw, ph, assets.layout.canvasWidth, assets.layout.canvasHeight);
-  drawing->draw(core->scene(kuis::Orientation::Portrait), view, core->ads().bannerShown());
-  step("title drawn (pictures scaled, text, fills)");
-  SDL_RenderPresent(renderer);
-  step("presented: first frame");
-  sound->beginOutput();
-  drawing->dropDecoded();
-  sound->settle();  // the device opens on a thread of its own; the figure is for the open device
-  step("then: audio device open, music playing");
+  kuis::SdlApp app({.onStartupStep = [&](const char* name) { step(name); }});
+  step("renderer (" + rendererName(app.renderer()) + ") in use");
+  app.renderIfNeeded();
+  step("presented: first frame, then the audio device asked for");
   const double mainAtUs =
       std::chrono::duration<double, std::micro>(kMainEntered.time_since_epoch()).count();  // steady_clock is CLOCK_MONOTONIC
   std::printf("VmHWM_kB=%ld main_monotonic_us=%.0f\n", statusKb("VmHWM"), mainAtUs);
-
-  core.reset();
-  sound.reset();
-  drawing.reset();
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  TTF_Quit();
-  SDL_Quit();
   return 0;
 }
 

@@ -148,6 +148,7 @@ SdlApp::SdlApp(SdlAppOptions options)
     : options_(options),
       pendingAssets_(startLoadingBuiltInAssets()),
       sdl_(videoSubsystems(options), "cannot open a window") {
+  stepDone("SDL started (video, events, fonts)");
   requireDisplay();
   // Nothing here reads pointer motion; a flood of it would overflow SDL's queue and drop the next key.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
@@ -164,8 +165,10 @@ SdlApp::SdlApp(SdlAppOptions options)
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) failStart("cannot open a window", SDL_GetError());
   SDL_SetWindowMaximumSize(window_.get(), kMaxWindowSide, kMaxWindowSide);
+  stepDone("window");
   renderer_ = sdl::Renderer(createAppRenderer(window_.get()));
   if (!renderer_) failStart("cannot draw", SDL_GetError());
+  stepDone("renderer");
 
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<Uint32>(-1))
@@ -180,15 +183,19 @@ SdlApp::SdlApp(SdlAppOptions options)
   StartupAssets read = pendingAssets_.get();
   assets_ = std::move(read.assets);
   releaseFreedMemory();  // the reading thread's heap kept the parser's scratch pages
+  stepDone("layout + texts read, pictures decoded (waited for)");
   painter_ = std::make_unique<SdlRenderer>(renderer_.get(), assets_.layout);
   painter_->adoptDecoded(std::move(read.firstPictures));
+  stepDone("painter");
   auto music = assets::find("music_bg.ogg");
   sound_ = std::make_unique<SdlSoundPlayer>(music && read.musicReady ? *music : std::span<const unsigned char>{}, tasks_.get(),
                                             SdlSoundPlayer::Output::OnRequest);
+  stepDone("sound player (output later)");
   core_ = std::make_unique<Core>(assets_, CoreServices{*tasks_, *sound_, static_cast<AppExit&>(*this)},
                                  CoreOptions{options.adsSupported, options.interstitialDelayMs});
   core_->setOrientation(orientation());
   core_->start();
+  stepDone("Core built and started");
 }
 
 SdlApp::~SdlApp() = default;

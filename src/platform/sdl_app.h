@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -27,6 +28,8 @@ struct SdlAppOptions {
   bool keepFrames = false;  // keep each drawn frame's pixels, for checks
   int interstitialDelayMs = HouseAdService::kInterstitialDelayMs;
   StopSignals* stopSignals = nullptr;  // when set, a stop signal ends the app as a quit does
+  // Told of each step of the start as it is done, by name: what the start-up bench prices.
+  std::function<void(const char* step)> onStartupStep;
 };
 
 // The largest window side the app draws at, in points: SDL's window buffer must
@@ -81,6 +84,9 @@ class SdlApp : private AppExit {
 
  private:
   void exitApp(int code) override;
+  void stepDone(const char* step) const {
+    if (options_.onStartupStep) options_.onStartupStep(step);
+  }
   // What an SDL event says, in the app's own terms; nothing for events that are no input.
   std::optional<PlatformInput> platformInput(const SDL_Event& event);
 
