@@ -29,7 +29,7 @@ struct SdlAppOptions {
   int interstitialDelayMs = HouseAdService::kInterstitialDelayMs;
   StopSignals* stopSignals = nullptr;  // when set, a stop signal ends the app as a quit does
   // Told of each step of the start as it is done, by name: what the start-up bench prices.
-  std::function<void(const char* step)> onStartupStep;
+  std::function<void(const char* step)> onStartupStep{};
 };
 
 // The largest window side the app draws at, in points: SDL's window buffer must

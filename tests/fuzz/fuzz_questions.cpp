@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int chapter = 1; chapter <= kuis::kSetCount; ++chapter)
       for (int question = 0; question <= kuis::kQuestionsPerSet; ++question)
         (void)kuis::fillText("{title} {title:12} {progress} {question} {option:a} {option:d}",
-                             kuis::TextContext{&texts, chapter, question});
+                             kuis::TextContext{nullptr, &texts, chapter, question});
   } catch (const kuis::AssetError&) {
   }
   return 0;
