@@ -13,7 +13,8 @@ const AXE = await readFile(require.resolve('axe-core/axe.min.js'), 'utf8');
 const questions = JSON.parse(await readFile(new URL('../../assets/questions.json', import.meta.url), 'utf8'));
 const chapterOf = (n) => questions.chapters.find((c) => c.number === n);
 const LETTERS = ['a', 'b', 'c', 'd'];
-const GUARD_MS = 350;  // a tap right after a dialog closes, where it was, is not taken
+const GUARD_MS = 350;
+const RING_DARK = [0x10, 0x18, 0x20];  // the focus ring's outer band  // a tap right after a dialog closes, where it was, is not taken
 
 let browser, server;
 before(async () => { browser = await B.launch(); server = await B.serveCopy(); });
@@ -55,7 +56,7 @@ async function playByRole(page, n, right, onScreen = async () => {}) {
     points += right.includes(q) ? 1 : 0;
     await assert.doesNotReject(said(page).filter({ hasText: `${verdict}. Poin: ${points}` }).waitFor({ timeout: 8000 }),
       `question ${q}: the live region says the verdict and the points`);
-    assert.equal(await page.getByRole('button', { name: /^[A-D]\.  / }).count(), 0, 'answered: the options are no buttons now');
+    assert.equal(await page.getByRole('button', { name: /^[A-D]\.\s/ }).count(), 0, 'answered: the options are no buttons now');
     if (q === 1) await onScreen('an answered question');
     await page.getByRole('button', { name: q === 10 ? 'Lihat Nilai' : 'Lanjut' }).click();
   }
@@ -143,6 +144,16 @@ describe('by keyboard alone', () => {
       }
       const option = optionName(key, chapter.questions[q - 1].options[key]);
       assert.equal(await focused(option), option);
+      if (q === 1) {
+        // The app draws the ring on the canvas where the focused button is: its dark band
+        // just above and below the box.
+        const box = await page.getByRole('button', { name: option }).boundingBox();
+        const band = (y) => B.countColour(page, { x: box.x, y, w: box.width, h: 6 }, RING_DARK, 10);
+        assert.ok(await band(box.y - 7) + await band(box.y + box.height + 1) > 40, 'the ring around the focused option');
+        const other = await page.getByRole('button', { name: /^[A-D]\.\s/ }).nth(key === 'd' ? 0 : 3).boundingBox();
+        assert.equal(await B.countColour(page, { x: other.x, y: other.y - 7, w: other.width, h: 6 }, RING_DARK, 10), 0,
+          'and nowhere else');
+      }
       await page.keyboard.press('Enter');
       points += 1;
       await said(page).filter({ hasText: `Benar. Poin: ${points}` }).waitFor();
