@@ -25,11 +25,13 @@ void saturate(std::span<const float> mix, std::span<std::int16_t> out) {
 SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output)
     : music_(musicOgg), tasks_(tasks) {
   playbacks_.reserve(kMaxPlaybacks);
+#ifndef __EMSCRIPTEN__
   try {
     deviceThread_ = std::thread([this] { serveDevice(); });
   } catch (const std::system_error&) {
     search_ = Search::None;  // no thread, no sound: the app goes on silent
   }
+#endif
   if (output == Output::Now) beginOutput();
 }
 
@@ -40,6 +42,7 @@ SdlSoundPlayer::~SdlSoundPlayer() {
   }
   deviceChanged_.notify_all();
   if (deviceThread_.joinable()) deviceThread_.join();  // closes the device: the audio thread is gone before the playbacks
+  else closeDevice();
 }
 
 void SdlSoundPlayer::beginOutput() {
@@ -73,12 +76,16 @@ void SdlSoundPlayer::beginOutput() {
 }
 
 void SdlSoundPlayer::want(std::optional<bool> open, bool playing) {
-  {
-    std::lock_guard lock(deviceMutex_);
-    if (open) wantOpen_ = *open;
-    wantPlaying_ = playing && wantOpen_;
-  }
+  std::unique_lock lock(deviceMutex_);
+  if (open) wantOpen_ = *open;
+  wantPlaying_ = playing && wantOpen_;
+#ifdef __EMSCRIPTEN__
+  // A page has no sound server to wait for, and its audio belongs to the page's own thread.
+  if (wishPending()) carryOutWish(lock);
+#else
+  lock.unlock();
   deviceChanged_.notify_all();
+#endif
 }
 
 bool SdlSoundPlayer::wishPending() const {
@@ -92,58 +99,66 @@ bool SdlSoundPlayer::settle(std::chrono::milliseconds limit) const {
 }
 
 void SdlSoundPlayer::serveDevice() {
-  std::unique_ptr<SdlAudioSubsystem> audio;  // kept while the device closes and opens again
-  std::unique_ptr<SdlAudioDevice> device;
   std::unique_lock lock(deviceMutex_);
   for (;;) {
     deviceChanged_.wait(lock, [this] { return quit_ || wishPending(); });
     if (quit_) break;
-    busy_ = true;
-    const bool open = wantOpen_, playing = wantPlaying_;
-    const int rate = sampleRate_;
-    lock.unlock();
-    // Here, and only here, the sound server is waited for.
-    if (open && !device) {
-      if (search_ == Search::NotYet) search_ = Search::Looking;
-      if (!audio) audio = std::make_unique<SdlAudioSubsystem>();
-      std::unique_ptr<SdlAudioDevice> made;
-      if (audio->started())
-        made = std::make_unique<SdlAudioDevice>(rate, [this](std::span<std::int16_t> out) {
-          std::lock_guard mixing(mixMutex_);
-          fill(out);
-        });
-      if (made && made->isOpen()) {
-        mix_.resize(static_cast<std::size_t>(made->framesPerBuffer()) * 2);  // before it first plays
-        device = std::move(made);
-        search_ = Search::Found;
-        open_ = true;
-      } else {
-        search_ = Search::None;
-        std::vector<std::unique_ptr<Playback>> silent;
-        {
-          std::lock_guard mixing(mixMutex_);
-          silent.swap(playbacks_);
-        }
-      }
-    }
-    if (device && !open) {
-      playing_ = false;
-      device.reset();
-      open_ = false;
-    } else if (device && playing != playing_) {
-      device->pause(!playing);
-      playing_ = playing;
-    }
-    lock.lock();
-    busy_ = false;
-    deviceChanged_.notify_all();
+    carryOutWish(lock);
   }
   lock.unlock();
+  closeDevice();
+}
+
+void SdlSoundPlayer::carryOutWish(std::unique_lock<std::mutex>& lock) {
+  busy_ = true;
+  const bool open = wantOpen_, playing = wantPlaying_;
+  const int rate = sampleRate_;
+  lock.unlock();
+  // Here, and only here, the sound server is waited for.
+  if (open && !device_) {
+    if (search_ == Search::NotYet) search_ = Search::Looking;
+    if (!audio_) audio_ = std::make_unique<SdlAudioSubsystem>();
+    std::unique_ptr<SdlAudioDevice> made;
+    if (audio_->started())
+      made = std::make_unique<SdlAudioDevice>(rate, [this](std::span<std::int16_t> out) {
+        std::lock_guard mixing(mixMutex_);
+        fill(out);
+      });
+    if (made && made->isOpen()) {
+      mix_.resize(static_cast<std::size_t>(made->framesPerBuffer()) * 2);  // before it first plays
+      device_ = std::move(made);
+      search_ = Search::Found;
+      open_ = true;
+    } else {
+      search_ = Search::None;
+      std::vector<std::unique_ptr<Playback>> silent;
+      {
+        std::lock_guard mixing(mixMutex_);
+        silent.swap(playbacks_);
+      }
+    }
+  }
+  if (device_ && !open) {
+    playing_ = false;
+    device_.reset();
+    open_ = false;
+  } else if (device_ && playing != playing_) {
+    device_->pause(!playing);
+    playing_ = playing;
+  }
+  lock.lock();
+  busy_ = false;
+  deviceChanged_.notify_all();
+}
+
+void SdlSoundPlayer::closeDevice() {
   playing_ = false;
-  device.reset();
+  device_.reset();
   open_ = false;
-  audio.reset();
+  audio_.reset();
+#ifndef __EMSCRIPTEN__
   SDL_TLSCleanup();  // SDL's own data for this thread (its error text), which SDL frees only for threads it made
+#endif
 }
 
 std::optional<PlaybackHandle> SdlSoundPlayer::start(const TrackInstance& track, int startMs, int loopBackCount,

@@ -41,8 +41,8 @@ class SdlSoundPlayer : public SoundPlayer {
   enum class Output { Now, OnRequest };
 
   // The audio driver starts, and the device opens, pauses and closes, on a thread
-  // of the player's own: a sound server that hangs (it may take half a minute to
-  // give up) never holds up the caller. A playback started before the device is
+  // of the player's own (in a browser, in line): a sound server that hangs (it may
+  // take half a minute to give up) never holds up the caller. A playback started before the device is
   // there sounds from its start position once it is. Through `tasks` the audio
   // thread tells the UI thread that a playback ended by itself; the UI thread then
   // has the device paused at once and closed after kCloseWhenIdle. Without `tasks`
@@ -99,6 +99,8 @@ class SdlSoundPlayer : public SoundPlayer {
   void want(std::optional<bool> open, bool playing);
   bool wishPending() const;  // under deviceMutex_
   void serveDevice();        // the device thread
+  void carryOutWish(std::unique_lock<std::mutex>& lock);  // takes and gives back deviceMutex_
+  void closeDevice();
   void fill(std::span<std::int16_t> out);  // audio thread, under mixMutex_
   void mixInto(Playback& playback, std::size_t frames);
   // UI thread: drops playbacks that ended by themselves; has the device paused once
@@ -127,7 +129,9 @@ class SdlSoundPlayer : public SoundPlayer {
   bool busy_ = false;  // the device thread is carrying out a wish
   std::atomic<Search> search_{Search::NotYet};
   std::atomic<bool> open_{false}, playing_{false};
-  std::thread deviceThread_;  // last: started once all above exists
+  std::unique_ptr<SdlAudioSubsystem> audio_;  // kept while the device closes and opens again
+  std::unique_ptr<SdlAudioDevice> device_;    // the device thread's (the page's own in a browser)
+  std::thread deviceThread_;                  // last: started once all above exists
 };
 
 }  // namespace kuis
