@@ -74,7 +74,8 @@ void StopSignals::watch() {
       if (signal < 0) continue;  // the time is up (the deadline is checked again) or a wait broken off
     }
     if (ending_) return;
-    if (first != 0) _exit(128 + signal);  // asked twice: no more waiting
+    // A second stop changes nothing: `timeout` and a closing session send theirs twice, at once.
+    if (first != 0) continue;
     first = signal;
     signalled = Clock::now();
     requested_ = true;

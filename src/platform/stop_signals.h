@@ -29,7 +29,7 @@ class StopSignals {
 
   bool requested() const { return requested_; }
   // The loop has taken the stop and the app is ending in order: the watch then
-  // allows kEnding for that. A second stop signal still ends the process at once.
+  // allows kEnding for that.
   void acknowledge();
 
   // While it lives, `wake` runs (on the watching thread) when a stop is asked,

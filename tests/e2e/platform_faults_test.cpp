@@ -193,6 +193,17 @@ TEST(SignalTest, EveryStopSignalAtAnyMomentEndsTheAppInOrder) {
   }
 }
 
+TEST(SignalTest, AStopSentTwiceStillEndsTheAppInOrder) {
+  for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    ProcessRun run{.environment = headless(), .sendSignal = signal, .signalAfterMs = 1500, .signalTimes = 2};
+    const ProcessResult r = run.run(KUIS_APP_PATH);
+    ASSERT_TRUE(r.ended) << "still running";
+    EXPECT_TRUE(r.exited) << "killed by signal " << r.signal;
+    EXPECT_EQ(r.status, 0) << r.errorOutput;
+  }
+}
+
 TEST(SignalTest, AStopSignalEndsAStuckAppWithinASecond) {
   const auto fifo = std::filesystem::temp_directory_path() / ("kuis-fifo-" + std::to_string(getpid()));
   std::filesystem::remove(fifo);

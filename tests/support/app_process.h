@@ -39,6 +39,7 @@ struct ProcessRun {
   std::map<std::string, std::optional<std::string>> environment;
   int sendSignal = 0;           // sent after `signalAfterMs`, when non-zero
   int signalAfterMs = 0;
+  int signalTimes = 1;          // how often it is sent then, back to back (`timeout` sends its signal twice)
   bool blockStopSignals = false;  // starts with SIGHUP, SIGTERM, SIGINT blocked, as a launcher may
   int deadlineMs = 30000;
 
@@ -101,7 +102,10 @@ struct ProcessRun {
     int wstatus = 0;
     for (;;) {
       if (!signalled && elapsedMs() >= signalAfterMs) {
-        ::kill(pid, sendSignal);
+        for (int i = 0; i < signalTimes; ++i) {
+          ::kill(pid, sendSignal);
+          if (i + 1 < signalTimes) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         signalled = true;
         signalledAtMs = elapsedMs();
       }
