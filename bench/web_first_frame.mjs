@@ -2,7 +2,7 @@
 //   node bench/web_first_frame.mjs [LABEL=WEB_DIR ...]   (default: build/wasm/web)
 // Size: every file a build serves, raw, as its precompressed .gz / .br where the build has one
 // (else gzip -9 / brotli 11 here), and what a first visit transfers from 127.0.0.1 (Chromium
-// takes gzip there): all of it, and the part asked for before the first title frame.
+// takes brotli there, a secure context): all of it, and the part fetched before the first title frame.
 // Start-up: navigation start to the app's first title frame on the canvas (the page's
 // 'kuis-first-frame' mark), and to the static page's first contentful paint, 360x640 at 3x
 // with touch. Cold: a fresh browser profile each time (empty HTTP cache, no service worker).
@@ -126,7 +126,7 @@ for (const b of builds) {
   const paths = (list) => list.map((p) => (p === '/' ? '/' : p));
   const before = b.before.reduce((n, r) => n + r.bytes, 0);
   console.log(`  first visit, fetched before the first frame: ${b.before.map((r) => r.name).join(' ')}`);
-  console.log(`    ${kB(before)} kB as sent (gzip from 127.0.0.1); as brotli: ${kB(sum(b.sizes, b.before.map((r) => r.name), 'br'))} kB`);
+  console.log(`    ${kB(before)} kB as sent (in the encoding the browser took); as gzip: ${kB(sum(b.sizes, b.before.map((r) => r.name), 'gz'))} kB, as brotli: ${kB(sum(b.sizes, b.before.map((r) => r.name), 'br'))} kB`);
   const counts = {};
   for (const r of b.firstVisit) counts[r] = (counts[r] || 0) + 1;
   console.log(`  first visit in all (page and offline copy), ${b.firstVisit.length} requests: ${Object.entries(counts).map(([r, n]) => (n > 1 ? `${r} x${n}` : r)).join(' ')}`);
