@@ -35,6 +35,8 @@ describe('loading', () => {
     await page.goto(server.url, { waitUntil: 'commit' });
     await page.waitForSelector('#loading', { state: 'visible' });
     assert.match(await page.locator('#loading h1').innerText(), /^Kuis$/);
+    assert.equal(await page.evaluate(() => document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('#loading') !== null), true,
+      'the loading screen is what shows');
     const progress = () => page.locator('#bar').getAttribute('aria-valuenow').then(Number);
     // Part way: some bytes in, not all.
     await page.waitForFunction(() => {
@@ -45,7 +47,9 @@ describe('loading', () => {
     assert.match(await page.locator('#loaded').innerText(), /^Memuat… \d+,\d MB$/);
     await page.waitForFunction((early) => Number(document.getElementById('bar').getAttribute('aria-valuenow')) > early, early);
     await B.waitForScene(page, 'the title screen', onTitle, 60000);
-    assert.equal(await page.locator('#loading').isVisible(), false, 'the loading screen goes with the first frame');
+    // The app covers the loading screen from its first frame.
+    assert.equal(await page.evaluate(() => document.elementFromPoint(innerWidth / 2, innerHeight / 2).id), 'canvas',
+      'the app, not the loading screen, is on top');
     assert.equal(await progress(), 100);
     assert.deepEqual(errors, []);
     await context.close();
