@@ -81,6 +81,7 @@ describe('a download that fails', () => {
     { name: 'the code is not found (404)', path: '/kuis.wasm', fault: { status: 404 }, says: /tidak ditemukan.*404/ },
     { name: 'the server fails (500)', path: '/kuis.wasm', fault: { status: 500 }, says: /Server sedang bermasalah \(galat 500\)/ },
     { name: 'the connection is cut mid-download', path: '/kuis.wasm', fault: { cutAfter: 200000 }, says: /Unduhan terputus/ },
+    { name: 'the code arrives damaged', path: '/kuis.wasm', fault: { body: Buffer.from('\0asm\x01\0\0\0 not code') }, says: /rusak/ },
     { name: 'the page script is not found', path: '/kuis.js', fault: { status: 404 }, says: /Unduhan terputus|sambungan/ },
   ];
   for (const { name, path, fault, says } of cases) {
