@@ -2,7 +2,7 @@
 //   node bench/web_first_frame.mjs [LABEL=WEB_DIR ...]   (default: build/wasm/web)
 // Size: every file a build serves, raw, as its precompressed .gz / .br where the build has one
 // (else gzip -9 / brotli 11 here), and what a first visit transfers from 127.0.0.1 (Chromium
-// takes gzip there): all of it, and the part asked for before the first title frame.
+// takes brotli there, a secure context): all of it, and the part fetched before the first title frame.
 // Start-up: navigation start to the app's first title frame on the canvas (the page's
 // 'kuis-first-frame' mark), and to the static page's first contentful paint, 360x640 at 3x
 // with touch. Cold: a fresh browser profile each time (empty HTTP cache, no service worker).
@@ -77,8 +77,16 @@ for (let i = 0; i < RUNS; i++) {
     await page.goto(p.url);
     p.cold.push(await shown(page, p.app));
     if (p.app && i === 0) {
-      // What the first visit asked for: before the first frame, then in all once the offline copy is made.
-      p.app.before = p.app.server.requests.slice(seen);
+      // What the first visit fetched before the first frame (the page's own account: bodies as
+      // sent, compressed), then all it asked for once the offline copy is made.
+      p.app.before = await page.evaluate(() => {
+        const frame = performance.getEntriesByName('kuis-first-frame')[0].startTime;
+        const nav = performance.getEntriesByType('navigation')[0];
+        const list = [{ name: '/', bytes: nav.encodedBodySize }];
+        for (const r of performance.getEntriesByType('resource'))
+          if (r.startTime < frame) list.push({ name: new URL(r.name).pathname, bytes: r.encodedBodySize });
+        return list;
+      });
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => caches.keys().then((k) => k.length === 1));
       await page.waitForTimeout(500);
@@ -116,8 +124,9 @@ for (const b of builds) {
   }
   console.log(`  ${'all files'.padEnd(22)} ${String(raw).padStart(9)} ${String(gz).padStart(9)} ${String(br).padStart(9)}`);
   const paths = (list) => list.map((p) => (p === '/' ? '/' : p));
-  console.log(`  first visit, asked before the first frame: ${b.before.join(' ')}`);
-  console.log(`    ${kB(sum(b.sizes, paths(b.before), 'gz'))} kB gzip, ${kB(sum(b.sizes, paths(b.before), 'br'))} kB brotli`);
+  const before = b.before.reduce((n, r) => n + r.bytes, 0);
+  console.log(`  first visit, fetched before the first frame: ${b.before.map((r) => r.name).join(' ')}`);
+  console.log(`    ${kB(before)} kB as sent (in the encoding the browser took); as gzip: ${kB(sum(b.sizes, b.before.map((r) => r.name), 'gz'))} kB, as brotli: ${kB(sum(b.sizes, b.before.map((r) => r.name), 'br'))} kB`);
   const counts = {};
   for (const r of b.firstVisit) counts[r] = (counts[r] || 0) + 1;
   console.log(`  first visit in all (page and offline copy), ${b.firstVisit.length} requests: ${Object.entries(counts).map(([r, n]) => (n > 1 ? `${r} x${n}` : r)).join(' ')}`);

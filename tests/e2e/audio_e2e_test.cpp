@@ -363,6 +363,28 @@ TEST_F(AudioE2E, StartsNotedBeforeOutputBeginsSoundOnceItDoes) {
   EXPECT_EQ(player.soundingCount(), 0) << "its handle still names it";
 }
 
+// The browser fetches the track after the first frame: a player made without one waits for it.
+TEST_F(AudioE2E, ATrackThatComesAfterOutputWasAskedForSoundsTheStartsNotedBefore) {
+  TaskQueue tasks;
+  SdlSoundPlayer player({}, &tasks, SdlSoundPlayer::Output::OnRequest);
+  const auto noted = player.start({"music_bg"}, 2000, 0, {1, 0});
+  ASSERT_TRUE(noted);
+  player.beginOutput();
+  EXPECT_FALSE(player.deviceOpen()) << "no track yet: no device either";
+  EXPECT_EQ(player.soundingCount(), 1) << "the start is still noted";
+
+  player.provideMusic(musicBytes());
+  ASSERT_TRUE(player.hasDevice());
+  EXPECT_FALSE(player.devicePaused());
+  player.provideMusic(musicBytes());  // once only
+  EXPECT_EQ(player.soundingCount(), 1);
+  waitForSound(2 * kRate);
+  const auto out = output();
+  expectSoundAt(out, firstSound(out), expected(2 * kRate, 3 * kRate, 1, 1));
+  player.stop(*noted);
+  EXPECT_EQ(player.soundingCount(), 0);
+}
+
 TEST(NoAudioDevice, ThePlayerIsSilentAndUsable) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   TaskQueue tasks;

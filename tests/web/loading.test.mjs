@@ -35,6 +35,8 @@ describe('loading', () => {
     await page.goto(server.url, { waitUntil: 'commit' });
     await page.waitForSelector('#loading', { state: 'visible' });
     assert.match(await page.locator('#loading h1').innerText(), /^Kuis$/);
+    assert.equal(await page.evaluate(() => document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('#loading') !== null), true,
+      'the loading screen is what shows');
     const progress = () => page.locator('#bar').getAttribute('aria-valuenow').then(Number);
     // Part way: some bytes in, not all.
     await page.waitForFunction(() => {
@@ -45,7 +47,9 @@ describe('loading', () => {
     assert.match(await page.locator('#loaded').innerText(), /^Memuat… \d+,\d MB$/);
     await page.waitForFunction((early) => Number(document.getElementById('bar').getAttribute('aria-valuenow')) > early, early);
     await B.waitForScene(page, 'the title screen', onTitle, 60000);
-    assert.equal(await page.locator('#loading').isVisible(), false, 'the loading screen goes with the first frame');
+    // The app covers the loading screen from its first frame.
+    assert.equal(await page.evaluate(() => document.elementFromPoint(innerWidth / 2, innerHeight / 2).id), 'canvas',
+      'the app, not the loading screen, is on top');
     assert.equal(await progress(), 100);
     assert.deepEqual(errors, []);
     await context.close();
@@ -77,6 +81,7 @@ describe('a download that fails', () => {
     { name: 'the code is not found (404)', path: '/kuis.wasm', fault: { status: 404 }, says: /tidak ditemukan.*404/ },
     { name: 'the server fails (500)', path: '/kuis.wasm', fault: { status: 500 }, says: /Server sedang bermasalah \(galat 500\)/ },
     { name: 'the connection is cut mid-download', path: '/kuis.wasm', fault: { cutAfter: 200000 }, says: /Unduhan terputus/ },
+    { name: 'the code arrives damaged', path: '/kuis.wasm', fault: { body: Buffer.from('\0asm\x01\0\0\0 not code') }, says: /rusak/ },
     { name: 'the page script is not found', path: '/kuis.js', fault: { status: 404 }, says: /Unduhan terputus|sambungan/ },
   ];
   for (const { name, path, fault, says } of cases) {

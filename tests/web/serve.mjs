@@ -21,7 +21,8 @@ const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 // `requests` counts what was asked for, so a test can tell that nothing came from the network.
 // A precompressed copy is sent where the browser takes its encoding. `faults` lets a test break
 // a file: faults.set('/kuis.wasm', { status: 404 }) answers with that status,
-// { cutAfter: BYTES } closes the connection after that many bytes of the body.
+// { cutAfter: BYTES } closes the connection after that many bytes of the body, { body: BYTES }
+// sends those bytes in its place.
 export function serve(root, port = 0) {
   const base = resolve(root);
   const requests = [];
@@ -37,6 +38,10 @@ export function serve(root, port = 0) {
     const fault = faults.get(path);
     if (fault && fault.status) {
       res.writeHead(fault.status, { 'Content-Type': 'text/plain' }).end('broken on purpose');
+      return;
+    }
+    if (fault && fault.body !== undefined) {
+      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' }).end(fault.body);
       return;
     }
     try {
