@@ -374,6 +374,7 @@ TEST_F(AudioE2E, ATrackThatComesAfterOutputWasAskedForSoundsTheStartsNotedBefore
   EXPECT_EQ(player.soundingCount(), 1) << "the start is still noted";
 
   player.provideMusic(musicBytes());
+  ASSERT_TRUE(player.settle()) << "the device thread did what was asked";
   ASSERT_TRUE(player.hasDevice());
   EXPECT_FALSE(player.devicePaused());
   player.provideMusic(musicBytes());  // once only
