@@ -42,8 +42,21 @@ async function axeViolations(page) {
 // verdict and the points as the live region says them, then the score.
 async function playByRole(page, n, right, onScreen = async () => {}) {
   const chapter = chapterOf(n);
+  // Each time the live region's words change to new words, as a screen reader hears them: the
+  // same words put there again are no change.
+  await page.evaluate(() => {
+    const region = document.querySelector('[aria-live="polite"]#said');
+    let last = region.textContent;
+    window.kuisHeard = [];
+    new MutationObserver(() => {
+      if (region.textContent === last) return;
+      last = region.textContent;
+      if (last) window.kuisHeard.push(last);
+    }).observe(region, { childList: true, characterData: true, subtree: true });
+  });
   await page.getByRole('button', { name: `Bab ${n}: ${chapter.title}` }).click();
   let points = 0;
+  const expectedHeard = [];
   for (let q = 1; q <= 10; q++) {
     const question = chapter.questions[q - 1];
     await page.getByText(`Soal ${q} dari 10`, { exact: true }).waitFor();
@@ -51,17 +64,24 @@ async function playByRole(page, n, right, onScreen = async () => {}) {
     const wrong = LETTERS.find((l) => l !== question.correct);
     const letter = right.includes(q) ? question.correct : wrong;
     if (q === 1) await onScreen('a question');
+    const next = q === 10 ? 'Lihat Nilai' : 'Lanjut';
     await page.getByRole('button', { name: optionName(letter, question.options[letter]) }).click();
     const verdict = right.includes(q) ? 'Benar' : 'Salah';
     points += right.includes(q) ? 1 : 0;
+    // Answered once the next button shows; the live region then says it, even when it says the same
+    // words as after the question before.
+    await page.getByRole('button', { name: next }).waitFor();
     await assert.doesNotReject(said(page).filter({ hasText: `${verdict}. Poin: ${points}` }).waitFor({ timeout: 8000 }),
       `question ${q}: the live region says the verdict and the points`);
+    expectedHeard.push(`${verdict}. Poin: ${points}`);
     assert.equal(await page.getByRole('button', { name: /^[A-D]\.\s/ }).count(), 0, 'answered: the options are no buttons now');
     if (q === 1) await onScreen('an answered question');
-    await page.getByRole('button', { name: q === 10 ? 'Lihat Nilai' : 'Lanjut' }).click();
+    await page.getByRole('button', { name: next }).click();
   }
   const score = right.length * 10;
   await said(page).filter({ hasText: `Nilai kamu ${score} dari 100` }).waitFor();
+  expectedHeard.push(`Nilai kamu ${score} dari 100`);
+  assert.deepEqual(await page.evaluate(() => window.kuisHeard), expectedHeard, 'each verdict said once, the same words twice too');
   await page.getByRole('button', { name: 'Ulangi' }).waitFor();
   return score;
 }
