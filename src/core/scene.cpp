@@ -126,6 +126,9 @@ class SceneBuilder {
       // The chosen option takes the verdict's look; the others keep the answered look.
       const OutcomeLook& look = app_.layout().outcome;
       if (!look.rightStyle.empty()) item.style = rightChosen_ ? look.rightStyle : look.wrongStyle;
+      // What the marker and the colour show, said in words too.
+      if (const auto chosen = app_.layout().texts.find("chosen"); chosen != app_.layout().texts.end())
+        item.name += ", " + chosen->second;
     }
     if ((item.role == Role::Text || item.role == Role::Button) && item.name.empty()) item.role = Role::Hidden;
     scene.items.push_back(std::move(item));

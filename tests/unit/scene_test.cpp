@@ -163,10 +163,14 @@ TEST(SceneTest, EveryItemSaysWhatItIsToAScreenReader) {
     if (i.def->outcomeOf) optionTexts += i.role == Role::Text;
   }
   EXPECT_EQ(optionTexts, 0) << "an option is read once, as its control";
-  f.tapQuiz("a");
-  optionTexts = 0;
-  for (const auto& i : f.scene().items) optionTexts += i.def->outcomeOf && i.role == Role::Text;
-  EXPECT_EQ(optionTexts, 4) << "answered, the options are texts";
+  f.tapQuiz("c");
+  std::vector<std::string> said;
+  for (const auto& i : f.scene().items)
+    if (i.def->outcomeOf && i.role == Role::Text) said.push_back(i.name);
+  const auto& options = texts.chapter(1).questions[0].options;
+  EXPECT_EQ(said, (std::vector<std::string>{"A.  " + options[0], "B.  " + options[1], "C.  " + options[2] + ", pilihanmu",
+                                            "D.  " + options[3]}))
+      << "answered, the options are texts, and the chosen one says so";
   f.tap("music", "stopButton");
   EXPECT_EQ(roleAndName("music", "startButton"), (std::pair{Role::Button, std::string("Nyalakan musik")}));
 }

@@ -75,6 +75,8 @@ async function playByRole(page, n, right, onScreen = async () => {}) {
       `question ${q}: the live region says the verdict and the points`);
     expectedHeard.push(`${verdict}. Poin: ${points}`);
     assert.equal(await page.getByRole('button', { name: /^[A-D]\.\s/ }).count(), 0, 'answered: the options are no buttons now');
+    await assert.doesNotReject(page.getByText(`${optionName(letter, question.options[letter])}, pilihanmu`).waitFor({ timeout: 2000 }),
+      'the chosen option says so');
     if (q === 1) await onScreen('an answered question');
     await page.getByRole('button', { name: next }).click();
   }
