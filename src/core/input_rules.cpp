@@ -71,12 +71,12 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
   switch (intent.kind) {
     case IntentKind::Tap: {
       const DrawItem* hit = hitTest(scene, intent.x, intent.y);
-      return hit ? press(*hit, intent, true) : Outcome::Nothing;
+      return hit ? press(*hit, true) : Outcome::Nothing;
     }
     case IntentKind::PressItem: {
       const auto live = liveControls(scene);
       if (std::find(live.begin(), live.end(), intent.item) == live.end()) return Outcome::Nothing;
-      return press(scene.items[intent.item], intent, false);
+      return press(scene.items[intent.item], false);
     }
     case IntentKind::FocusItem: {
       const auto live = liveControls(scene);
@@ -105,12 +105,12 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
       return Outcome::FocusMoved;
     }
     case IntentKind::Confirm:
-      if (ringShown_ && scene.focus) return press(scene.items[*scene.focus], intent, false);
+      if (ringShown_ && scene.focus) return press(scene.items[*scene.focus], false);
       [[fallthrough]];
     case IntentKind::Option:
     case IntentKind::Back: {
       const DrawItem* bound = boundControl(scene, keyName(intent));
-      return bound ? press(*bound, intent, false) : Outcome::Nothing;
+      return bound ? press(*bound, false) : Outcome::Nothing;
     }
     case IntentKind::Quit:
       break;
@@ -118,7 +118,7 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
   return Outcome::Nothing;
 }
 
-InputRules::Outcome InputRules::press(const DrawItem& item, const Intent&, bool fromPointer) {
+InputRules::Outcome InputRules::press(const DrawItem& item, bool fromPointer) {
   if (fromPointer) ringShown_ = false;  // the ring is for keys; a pointer shows where it is by itself
   focused_ = item.element;
   return item.sequence && item.element && item.sequence->press(*item.element) ? Outcome::Pressed : Outcome::Nothing;

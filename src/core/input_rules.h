@@ -37,7 +37,7 @@ class InputRules {
   void placeFocus(Scene& scene);
 
  private:
-  Outcome press(const DrawItem& item, const Intent& intent, bool fromPointer);
+  Outcome press(const DrawItem& item, bool fromPointer);
   bool guarded(const Intent& intent, const Scene& scene) const;
 
   const Element* focused_ = nullptr;  // compared only, never followed: it may be gone

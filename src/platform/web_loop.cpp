@@ -134,6 +134,7 @@ std::string describeScene(SdlApp& app) {
                      {"text", item.text},
                      {"rect", onPage(item.rect)}});
   const PixelRect banner = view.bannerPixels();
+  const auto closeControl = itemNamed(app.scene(), HouseAdService::kCloseControl);
   json state{{"frames", app.framesDrawn()},
              {"pixelRatio", ratio},
              {"items", std::move(items)},
@@ -141,7 +142,7 @@ std::string describeScene(SdlApp& app) {
                                                        {"w", banner.w / ratio}, {"h", banner.h / ratio}}
                                                  : json(nullptr)},
              {"interstitial", app.ads().interstitialShowing()},
-             {"interstitialClose", onPage(app.scene().items[itemNamed(app.scene(), HouseAdService::kCloseControl).value_or(0)].rect)}};
+             {"interstitialClose", closeControl ? onPage(app.scene().items[*closeControl].rect) : json(nullptr)}};
   return state.dump();
 }
 
