@@ -122,11 +122,18 @@ describe('by role and name', () => {
     }
   });
 
-  test('the music button says what it will do', async () => {
+  test('the music button says what it will do, and keeps the focus when it turns', async () => {
     const { context, page } = await open(B.PHONE);
+    const focusedName = () => page.evaluate(() => document.activeElement?.textContent);
     await page.getByRole('button', { name: 'Matikan musik' }).click();
-    await page.getByRole('button', { name: 'Nyalakan musik' }).click();
+    await page.getByRole('button', { name: 'Nyalakan musik' }).waitFor();
+    await page.waitForFunction(() => document.activeElement?.textContent === 'Nyalakan musik', null, { timeout: 2000 }).catch(() => {});
+    assert.equal(await focusedName(), 'Nyalakan musik', 'the reader stays on the button it pressed');
+    await page.keyboard.press('Enter');
     await page.getByRole('button', { name: 'Matikan musik' }).waitFor();
+    await page.waitForFunction(() => document.activeElement?.textContent === 'Matikan musik', null, { timeout: 2000 }).catch(() => {});
+    assert.equal(await focusedName(), 'Matikan musik');
+    assert.equal(await page.getByRole('button', { name: 'Mulai' }).count(), 1, 'Enter on it did not start the game');
     await context.close();
   });
 });
