@@ -44,7 +44,8 @@ std::string screenKey(const Scene& scene) {
 
 }  // namespace
 
-std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_t revision, std::uint64_t announcements) {
+std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_t revision, std::uint64_t announcements,
+                     const std::string& banner) {
   using nlohmann::json;
   const float ratio = view.pixelRatio();
   json items = json::array();
@@ -60,6 +61,11 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
                      {"h", p.h / ratio}});
   }
   json focus = scene.focus ? json(*scene.focus) : json(nullptr);
+  json bannerPart = nullptr;
+  if (!banner.empty()) {
+    const PixelRect b = view.bannerPixels();
+    bannerPart = {{"name", banner}, {"x", b.x / ratio}, {"y", b.y / ratio}, {"w", b.w / ratio}, {"h", b.h / ratio}};
+  }
   // A turn or a resize moves every box while the items stay the same: the page places them anew.
   const PixelRect window = view.windowPixels();
   const std::string placed = std::to_string(static_cast<int>(window.w)) + "x" + std::to_string(static_cast<int>(window.h));
@@ -70,7 +76,8 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
               {"topLayer", scene.topLayer},
               {"screen", screenKey(scene)},
               {"announcement", {{"text", scene.announcement}, {"count", announcements}}},
-              {"items", std::move(items)}}
+              {"items", std::move(items)},
+              {"banner", std::move(bannerPart)}}
       .dump();
 }
 
@@ -97,7 +104,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kuis_mirror() {
   if (!app) return "null";
   kuis::Core& core = app->core();
   const kuis::Scene& scene = app->scene();
-  mirrored = kuis::mirrorOf(scene, app->view(), core.itemsRevision(), core.announcements());
+  // The banner as it reads: its tag, then its message.
+  const kuis::Layout& layout = app->assets().layout;
+  const std::string banner =
+      app->ads().bannerShown() ? layout.textNamed("banner_tag") + ": " + layout.textNamed("banner_message") : std::string();
+  mirrored = kuis::mirrorOf(scene, app->view(), core.itemsRevision(), core.announcements(), banner);
   return mirrored.c_str();
 }
 
