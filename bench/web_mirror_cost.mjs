@@ -7,7 +7,8 @@
 // the same load. Two measures:
 //   at rest:     press -> frame drawn, the press made once everything from the last one is done;
 //   right after: the answer's press, then "Lanjut" pressed as soon as the answer's frame is drawn,
-//                so it waits behind that frame's copy when there is one: "Lanjut" -> its frame.
+//                so it waits behind that frame's copy when there is one: from the answer's frame
+//                to the frame of "Lanjut".
 // Each is given as medians with the copy and without, and the difference of the medians with a
 // 95 % bootstrap interval: an interval that holds 0 is no difference these runs can see.
 import { readFile } from 'node:fs/promises';
@@ -88,7 +89,8 @@ async function rightAfter(answer, next, withCopy) {
       Module.onScene = (revision) => {
         onScene(revision);
         Module.onScene = onScene;
-        setTimeout(() => { const t0 = performance.now(); window.bench.press(next); done(t0); }, 0);
+        const t0 = performance.now();  // counted from here: the wait behind the copy is in it
+        setTimeout(() => { window.bench.press(next); done(t0); }, 0);
       };
     });
     window.bench.press(answer);
