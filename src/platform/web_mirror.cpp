@@ -30,14 +30,21 @@ const char* roleName(Role role) {
   return "";
 }
 
-// Which screens are on show: when it changes, the page moves the reader to the new one.
+// The screen an item belongs to ("quiz:2"), empty for the root's own and the music toggle's:
+// when a screen arrives, the page moves the reader to its first words.
+std::string screenOf(const DrawItem& item) {
+  if (!item.sequence || item.sequence->name() == "music") return "";
+  return item.sequence->name() + ":" + std::to_string(item.sequence->shownScreen());
+}
+
+// Which screens are on show, in reading order.
 std::string screenKey(const Scene& scene) {
-  std::string key;
-  const ScreenSequence* last = nullptr;
+  std::string key, last;
   for (const auto& item : scene.items) {
-    if (!item.sequence || item.sequence == last || item.sequence->name() == "music") continue;
-    last = item.sequence;
-    key += item.sequence->name() + ":" + std::to_string(item.sequence->shownScreen()) + " ";
+    const std::string screen = screenOf(item);
+    if (screen.empty() || screen == last) continue;
+    last = screen;
+    key += screen + " ";
   }
   return key;
 }
@@ -54,7 +61,7 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
     items.push_back({{"role", roleName(item.role)},
                      {"name", item.name},
                      {"layer", item.layer},
-                     {"ofScreen", item.sequence != nullptr && item.sequence->name() != "music"},
+                     {"screen", screenOf(item)},
                      {"x", p.x / ratio},
                      {"y", p.y / ratio},
                      {"w", p.w / ratio},
