@@ -1,10 +1,13 @@
 #include "platform/web_mirror.h"
 
 #include "platform/web_loop.h"
+#include "ui/touch_targets.h"
 
 #include <SDL.h>
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
+
+#include <vector>
 
 EM_JS(void, tellPageOfScene, (double revision), {
   if (Module['onScene']) Module['onScene'](revision);
@@ -13,6 +16,9 @@ EM_JS(void, tellPageOfScene, (double revision), {
 namespace kuis {
 
 namespace {
+
+// The least a control takes each way on the page, where its neighbours leave room.
+constexpr float kFingerCssPixels = 48;
 
 const char* roleName(Role role) {
   switch (role) {
@@ -55,17 +61,36 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
                      const std::string& banner) {
   using nlohmann::json;
   const float ratio = view.pixelRatio();
-  json items = json::array();
+  std::vector<PixelRect> places;
   for (const auto& item : scene.items) {
     const PixelRect p = view.placeOnWindow(item.rect.x, item.rect.y, item.rect.w, item.rect.h, item.def->bleed);
+    places.push_back({p.x / ratio, p.y / ratio, p.w / ratio, p.h / ratio});
+  }
+  // A button is where a finger reaches it: grown to a finger's size where the neighbours leave
+  // room, among the buttons of its own layer.
+  for (int layer = 0; layer <= scene.topLayer; ++layer) {
+    std::vector<std::size_t> buttons;
+    std::vector<PixelRect> drawn;
+    for (std::size_t i = 0; i < scene.items.size(); ++i) {
+      if (scene.items[i].role != Role::Button || scene.items[i].layer != layer) continue;
+      buttons.push_back(i);
+      drawn.push_back(places[i]);
+    }
+    const auto reach = touchTargets(drawn, kFingerCssPixels);
+    for (std::size_t k = 0; k < buttons.size(); ++k) places[buttons[k]] = reach[k];
+  }
+  json items = json::array();
+  for (std::size_t i = 0; i < scene.items.size(); ++i) {
+    const DrawItem& item = scene.items[i];
+    const PixelRect& p = places[i];
     items.push_back({{"role", roleName(item.role)},
                      {"name", item.name},
                      {"layer", item.layer},
                      {"screen", screenOf(item)},
-                     {"x", p.x / ratio},
-                     {"y", p.y / ratio},
-                     {"w", p.w / ratio},
-                     {"h", p.h / ratio}});
+                     {"x", p.x},
+                     {"y", p.y},
+                     {"w", p.w},
+                     {"h", p.h}});
   }
   json focus = scene.focus ? json(*scene.focus) : json(nullptr);
   json bannerPart = nullptr;

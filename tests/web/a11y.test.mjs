@@ -207,9 +207,35 @@ describe('by keyboard alone', () => {
 });
 
 describe('zoom and size', () => {
-  test('the page lets a person pinch-zoom; every control is at least 48 CSS pixels, upright and turned', async () => {
-    for (const viewport of [{ width: 320, height: 568 }, { width: 568, height: 320 }]) {
-      const { context, page } = await open({ ...B.PHONE, viewport });
+  // Every control's box on the page: at least 48 CSS pixels where `fingerSized`; and always its
+  // own, no two meeting, so a tap where one is reaches that one alone.
+  async function checkControls(page, where, fingerSized) {
+    const boxes = await page.locator('#mirror button').evaluateAll((els) => els.filter((e) => !e.closest('[inert]')).map((e) => {
+      const r = e.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+      return { name: e.textContent, x: r.x, y: r.y, w: r.width, h: r.height, reached: hit === e };
+    }));
+    assert.ok(boxes.length > 0, where);
+    const e = 0.05;  // the page lays boxes out in 64ths of a pixel
+    for (const b of boxes) {
+      if (fingerSized) assert.ok(b.w >= 48 - e && b.h >= 48 - e, `${where}: ${b.name} is ${b.w}x${b.h}`);
+      assert.ok(b.reached, `${where}: a tap on the middle of ${b.name} reaches it`);
+      for (const o of boxes)
+        if (o !== b) assert.ok(b.x + b.w <= o.x + e || o.x + o.w <= b.x + e || b.y + b.h <= o.y + e || o.y + o.h <= b.y + e,
+          `${where}: ${b.name} and ${o.name} overlap`);
+    }
+  }
+
+  // A phone's 360x640 and 640x360 at 200 % browser zoom, and the smallest phones at 100 %.
+  const sizes = [
+    [{ width: 320, height: 568 }, 3, true],
+    [{ width: 568, height: 320 }, 3, true],
+    [{ width: 180, height: 320 }, 6, false],
+    [{ width: 320, height: 180 }, 6, false],
+  ];
+  test('the page lets a person pinch-zoom; every control is at least 48 CSS pixels down to 320x568, and its own at 200 % zoom', async () => {
+    for (const [viewport, deviceScaleFactor, fingerSized] of sizes) {
+      const { context, page } = await open({ ...B.PHONE, viewport, deviceScaleFactor });
       const content = await page.locator('meta[name="viewport"]').getAttribute('content');
       assert.doesNotMatch(content, /user-scalable=no|maximum-scale/);
       const chapter = chapterOf(1);
@@ -221,12 +247,8 @@ describe('zoom and size', () => {
       ];
       for (const [screen, reach] of screens) {
         await reach();
-        await page.waitForTimeout(100);
-        const sizes = await page.getByRole('button').evaluateAll((els) =>
-          els.map((e) => [e.textContent, e.getBoundingClientRect().width, e.getBoundingClientRect().height]));
-        assert.ok(sizes.length > 0, screen);
-        for (const [name, w, h] of sizes)
-          assert.ok(w >= 48 && h >= 48, `${viewport.width}x${viewport.height}, ${screen}: ${name} is ${w}x${h}`);
+        await page.waitForTimeout(150);
+        await checkControls(page, `${viewport.width}x${viewport.height}, ${screen}`, fingerSized);
       }
       await context.close();
     }
