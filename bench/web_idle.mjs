@@ -20,10 +20,6 @@ const builds = process.argv.slice(2).map((arg) => {
 });
 if (!builds.length) builds.push({ label: 'this build', dir: join(here, '..', 'build', 'wasm', 'web') });
 
-const onTitle = (s) => B.find(s, 'main', 'masuk_btn');
-const onMenu = (s) => B.find(s, 'main', 'chapter1_btn');
-const onQuestion = (s) => s.items.some((i) => /^Soal \d+ dari 10$/.test(i.text));
-
 async function taskSeconds(cdp) {
   const { metrics } = await cdp.send('Performance.getMetrics');
   return metrics.find((m) => m.name === 'TaskDuration').value;
@@ -36,18 +32,15 @@ for (const { label, dir } of builds) {
   const context = await browser.newContext(B.PHONE);
   const page = await context.newPage();
   await page.goto(server.url);
-  let s = await B.waitForScene(page, 'the title', onTitle, 30000);
+  await B.waitFor(page, 'the title', B.onTitle(page), { timeout: 30000 });
   await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
-  await B.touchControl(page, s, 'main', 'masuk_btn');
-  s = await B.waitForScene(page, 'the menu', onMenu);
-  await B.touchControl(page, s, 'main', 'chapter1_btn');
-  s = await B.waitForScene(page, 'a question', onQuestion);
+  await B.toChapter(page, 1);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   for (const music of ['on', 'off']) {
     if (music === 'off') {
-      await B.touchControl(page, s, 'music', 'stopButton');
-      s = await B.waitForScene(page, 'music off', (now) => B.find(now, 'music', 'startButton'));
+      await B.touchControl(page, B.button(page, 'Matikan musik'));
+      await B.waitFor(page, 'music off', B.button(page, 'Nyalakan musik'));
     }
     await page.waitForTimeout(2000);  // what the tap set going settles (the device closes a second after the music stops)
     const start = await taskSeconds(cdp);

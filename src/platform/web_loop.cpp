@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
-#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <string>
@@ -28,8 +27,6 @@ namespace {
 // The browser owns the loop, so the app cannot live on main()'s stack.
 std::unique_ptr<SdlApp> running;
 std::uint64_t framesAtLastTurn = 0;
-std::string drawnScene = "null";
-std::uint64_t describedRevision = ~0ull;
 std::vector<unsigned char> music;  // the track, once the page has fetched it; outlives the player
 
 // A page must never block, and an idle one should do nothing at all: no animation frames,
@@ -39,7 +36,6 @@ std::vector<unsigned char> music;  // the track, once the page has fetched it; o
 long wakeTimer = 0;   // the timeout of the next turn, 0 when none is set
 double wakeAt = 0;    // when it fires, on emscripten_get_now()'s clock
 
-std::string describeScene(SdlApp& app);
 int onQueued(void*, SDL_Event* event);
 void turn();
 
@@ -61,8 +57,6 @@ void wakeAfter(double ms) {
   if (wakeTimer) emscripten_clear_timeout(wakeTimer);
   wakeTimer = 0;
   running.reset();  // stops the music and closes the device and the canvas's context
-  drawnScene = "null";
-  describedRevision = ~0ull;
   emscripten_force_exit(code);
   __builtin_unreachable();
 }
@@ -116,36 +110,6 @@ int onQueued(void*, SDL_Event* event) {
   return 1;
 }
 
-// Each element on show with its text and where it is on the page (CSS pixels from the
-// canvas's top left), and the house ads: what the browser tests read beside the pixels.
-std::string describeScene(SdlApp& app) {
-  using nlohmann::json;
-  const ViewTransform view = app.view();
-  const float ratio = view.pixelRatio();
-  auto onPage = [&](const Rect& r) {
-    const PixelRect p = view.canvasToPixels(r.x, r.y, r.w, r.h);
-    return json{{"x", p.x / ratio}, {"y", p.y / ratio}, {"w", p.w / ratio}, {"h", p.h / ratio}};
-  };
-  json items = json::array();
-  for (const auto& item : app.scene().items)
-    items.push_back({{"sequence", item.sequence ? item.sequence->name() : std::string()},
-                     {"name", item.def->name},
-                     {"kind", std::string(kindName(item.def->kind))},
-                     {"text", item.text},
-                     {"rect", onPage(item.rect)}});
-  const PixelRect banner = view.bannerPixels();
-  const auto closeControl = itemNamed(app.scene(), HouseAdService::kCloseControl);
-  json state{{"frames", app.framesDrawn()},
-             {"pixelRatio", ratio},
-             {"items", std::move(items)},
-             {"banner", app.ads().bannerShown() ? json{{"x", banner.x / ratio}, {"y", banner.y / ratio},
-                                                       {"w", banner.w / ratio}, {"h", banner.h / ratio}}
-                                                 : json(nullptr)},
-             {"interstitial", app.ads().interstitialShowing()},
-             {"interstitialClose", closeControl ? onPage(app.scene().items[*closeControl].rect) : json(nullptr)}};
-  return state.dump();
-}
-
 }  // namespace
 
 void runInBrowser(std::unique_ptr<SdlApp> app) {
@@ -167,16 +131,6 @@ void endInBrowser(int code) {
 }
 
 }  // namespace kuis
-
-// The scene of the last frame drawn, as JSON ("null" before the first and after the end), for the
-// browser tests beside the pixels: made only when asked for.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* kuis_drawn_scene() {
-  if (kuis::running && kuis::running->framesDrawn() > 0 && kuis::describedRevision != kuis::running->framesDrawn()) {
-    kuis::drawnScene = kuis::describeScene(*kuis::running);
-    kuis::describedRevision = kuis::running->framesDrawn();
-  }
-  return kuis::drawnScene.c_str();
-}
 
 // The page's room for the music it fetches: it writes the track there, then calls kuis_music_arrived.
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* kuis_music_buffer(int size) {

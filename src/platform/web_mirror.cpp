@@ -60,7 +60,11 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
                      {"h", p.h / ratio}});
   }
   json focus = scene.focus ? json(*scene.focus) : json(nullptr);
+  // A turn or a resize moves every box while the items stay the same: the page places them anew.
+  const PixelRect window = view.windowPixels();
+  const std::string placed = std::to_string(static_cast<int>(window.w)) + "x" + std::to_string(static_cast<int>(window.h));
   return json{{"revision", revision},
+              {"placed", placed},
               {"focus", std::move(focus)},
               {"ring", scene.focusRingShown},
               {"topLayer", scene.topLayer},

@@ -11,7 +11,7 @@
 
 namespace kuis {
 
-// The copy as JSON: {"revision", "focus", "ring", "topLayer", "screen", "announcement": {"text", "count"},
+// The copy as JSON: {"revision", "placed" (the window's size in pixels), "focus", "ring", "topLayer", "screen", "announcement": {"text", "count"},
 // "items": [{"role", "name", "layer", "x", "y", "w", "h"}]}, places in CSS pixels from the canvas's corner.
 std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_t revision, std::uint64_t announcements);
 

@@ -170,10 +170,10 @@ describe('by keyboard alone', () => {
         // The app draws the ring on the canvas where the focused button is: its dark band
         // just above and below the box.
         const box = await page.getByRole('button', { name: option }).boundingBox();
-        const band = (y) => B.countColour(page, { x: box.x, y, w: box.width, h: 6 }, RING_DARK, 10);
+        const band = (y) => B.countColour(page, { x: box.x, y, width: box.width, height: 6 }, RING_DARK, 10);
         assert.ok(await band(box.y - 7) + await band(box.y + box.height + 1) > 40, 'the ring around the focused option');
         const other = await page.getByRole('button', { name: /^[A-D]\.\s/ }).nth(key === 'd' ? 0 : 3).boundingBox();
-        assert.equal(await B.countColour(page, { x: other.x, y: other.y - 7, w: other.width, h: 6 }, RING_DARK, 10), 0,
+        assert.equal(await B.countColour(page, { x: other.x, y: other.y - 7, width: other.width, height: 6 }, RING_DARK, 10), 0,
           'and nowhere else');
       }
       await page.keyboard.press('Enter');

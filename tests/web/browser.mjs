@@ -1,5 +1,6 @@
 // What the browser tests share: Debian's Chromium through playwright-core, the build's
-// folder served on 127.0.0.1, and ways to read what the app drew and to touch it.
+// folder served on 127.0.0.1, and ways to find the app's controls and texts as a screen reader
+// does, to touch them, and to read the canvas's pixels.
 import { execFileSync } from 'node:child_process';
 import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -52,77 +53,90 @@ export function watchErrors(page) {
   return errors;
 }
 
-// The app's own report of what it drew last (see web_loop.cpp), or null before it runs.
-export async function scene(page) {
+// What the page offers a screen reader: the app's controls as buttons by their names, its
+// texts as text, its dialogs as dialogs. The tests find everything this way, as a person would.
+export const button = (page, name) => page.getByRole('button', { name, exact: typeof name === 'string' });
+export const words = (page, text) => page.locator('#mirror p').filter({ hasText: text instanceof RegExp ? text : exactly(text) });
+const exactly = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
+
+// A control behind a dialog: on the screen, though nothing may reach it now.
+export const behind = (page, name) => page.locator('#mirror button').filter({ hasText: exactly(name) });
+
+// The screens, each by what only it shows.
+export const onTitle = (page) => button(page, 'Mulai');
+export const onMenu = (page) => button(page, /^Bab 1: /);
+export const onQuestion = (page) => words(page, /^Soal \d+ dari 10$/);
+export const onResult = (page) => button(page, 'Ulangi');
+export const quitDialog = (page) => page.getByRole('dialog', { name: 'Keluar dari aplikasi?' });
+export const interstitial = (page) => page.getByRole('dialog', { name: 'Iklan' });
+
+// Everything the page's copy of the screen holds, in reading order ([name] for a button).
+export async function onShow(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#mirror .part')]
+    .map((e) => (e.tagName === 'BUTTON' ? `[${e.textContent}]` : e.textContent || e.alt))).catch(() => ['(no page)']);
+}
+
+// Waits for `locator` to be on show (or gone, with `state: 'hidden'`), saying what was on show if it never comes.
+export async function waitFor(page, what, locator, { timeout = 8000, state = 'visible' } = {}) {
   try {
-    return await page.evaluate(() => {
-      const m = window.Module;
-      if (!m || !m.calledRun || document.body.classList.contains('ended')) return null;
-      return JSON.parse(m.UTF8ToString(m._kuis_drawn_scene()));
-    });
+    await locator.first().waitFor({ state, timeout });
   } catch (e) {
-    if (/Execution context was destroyed|navigation/.test(String(e))) return null;  // the page is reloading
-    throw e;
+    throw new Error(`timed out waiting for ${what}; on show: ${(await onShow(page)).join(' | ')}`);
   }
 }
 
-export async function waitForScene(page, what, predicate, timeoutMs = 8000) {
-  const end = Date.now() + timeoutMs;
-  let last = null;
-  while (Date.now() < end) {
-    last = await scene(page);
-    if (last && last.frames > 0 && predicate(last)) return last;
-    await page.waitForTimeout(25);
-  }
-  throw new Error(`timed out waiting for ${what}; last scene: ${JSON.stringify(last && summary(last))}`);
+// The words read right after `label` (the points after "Poin:", the score after "Nilai kamu").
+export async function wordsAfter(page, label) {
+  return page.evaluate((label) => {
+    const texts = [...document.querySelectorAll('#mirror p')].map((e) => e.textContent);
+    const at = texts.indexOf(label);
+    return at >= 0 && at + 1 < texts.length ? texts[at + 1] : undefined;
+  }, label);
 }
 
-export function summary(s) {
-  return s.items.filter((i) => i.name || i.text).map((i) => `${i.sequence}/${i.name}${i.text ? `="${i.text}"` : ''}`);
-}
-
-// What screen a scene is: the title, the chapter menu, a question.
-export const onTitle = (s) => find(s, 'main', 'masuk_btn');
-export const onMenu = (s) => find(s, 'main', 'chapter1_btn');
-export const onQuestion = (s) => s.items.some((i) => /^Soal \d+ dari 10$/.test(i.text));
-
-// From the title through the menu to question 1 of `chapter`, by touch; the question's scene.
+// From the title through the menu to question 1 of `chapter`, by touch.
 export async function toChapter(page, chapter) {
-  let s = await waitForScene(page, 'the title screen', onTitle);
-  await touchControl(page, s, 'main', 'masuk_btn');
-  s = await waitForScene(page, 'the menu', onMenu);
-  await touchControl(page, s, 'main', `chapter${chapter}_btn`);
-  return waitForScene(page, 'a question', onQuestion);
+  await waitFor(page, 'the title screen', onTitle(page));
+  await touchControl(page, onTitle(page));
+  await waitFor(page, 'the menu', onMenu(page));
+  await touchControl(page, button(page, new RegExp(`^Bab ${chapter}: `)));
+  await waitFor(page, 'a question', words(page, 'Soal 1 dari 10'));
 }
 
-export function find(s, sequence, name) {
-  return s.items.find((i) => i.sequence === sequence && i.name === name);
+// One finger down and up at the centre of a box in the page's CSS pixels.
+export async function touch(page, box) {
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-export function textOf(s, sequence, name) {
-  const item = find(s, sequence, name);
-  return item ? item.text : undefined;
+// A finger on a control where it is on the screen, whatever is on top of it.
+export async function touchControl(page, locator) {
+  await locator.first().waitFor({ state: 'attached' });
+  await touch(page, await locator.first().boundingBox());
 }
 
-// One finger down and up at the centre of a rectangle given in canvas CSS pixels.
-export async function touch(page, rect) {
-  const box = await page.locator('#canvas').boundingBox();
-  await page.touchscreen.tap(box.x + rect.x + rect.w / 2, box.y + rect.y + rect.h / 2);
+// Counts the frames the app puts on the canvas (each one pixel copy onto it), from before the
+// page's first script: read with presented(page).
+export async function countFrames(context) {
+  await context.addInitScript(() => {
+    window.kuisFrames = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      if (this.canvas && this.canvas.id === 'canvas') window.kuisFrames++;
+      return put.apply(this, args);
+    };
+  });
 }
+export const presented = (page) => page.evaluate(() => window.kuisFrames);
 
-export async function touchControl(page, s, sequence, name) {
-  const item = find(s, sequence, name);
-  if (!item) throw new Error(`${sequence}/${name} is not on show: ${summary(s).join(', ')}`);
-  await touch(page, item.rect);
-}
-
-// How many of the canvas's real pixels inside a rectangle (CSS pixels) are near a colour.
-export async function countColour(page, rect, [r, g, b], tolerance = 40) {
-  return page.evaluate(({ rect, r, g, b, tolerance }) => {
+// How many of the canvas's real pixels inside a box (the page's CSS pixels, as boundingBox()
+// gives them) are near a colour.
+export async function countColour(page, box, [r, g, b], tolerance = 40) {
+  return page.evaluate(({ box, r, g, b, tolerance }) => {
     const canvas = document.getElementById('canvas');
-    const ratio = canvas.width / canvas.getBoundingClientRect().width;
-    const x = Math.round(rect.x * ratio), y = Math.round(rect.y * ratio);
-    const w = Math.round(rect.w * ratio), h = Math.round(rect.h * ratio);
+    const at = canvas.getBoundingClientRect();
+    const ratio = canvas.width / at.width;
+    const x = Math.round((box.x - at.x) * ratio), y = Math.round((box.y - at.y) * ratio);
+    const w = Math.round(box.width * ratio), h = Math.round(box.height * ratio);
     const copy = document.createElement('canvas');
     copy.width = w;
     copy.height = h;
@@ -133,7 +147,7 @@ export async function countColour(page, rect, [r, g, b], tolerance = 40) {
     for (let i = 0; i < data.length; i += 4)
       if (Math.abs(data[i] - r) <= tolerance && Math.abs(data[i + 1] - g) <= tolerance && Math.abs(data[i + 2] - b) <= tolerance) n++;
     return n;
-  }, { rect, r, g, b, tolerance });
+  }, { box, r, g, b, tolerance });
 }
 
 // The loudest sample the app's audio output gave over `ms` milliseconds (0 while the

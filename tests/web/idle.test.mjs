@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 
 import * as B from './browser.mjs';
 
-const { onTitle, onMenu, onQuestion } = B;
+const { onTitle } = B;
 
 // Counts every animation frame and timer the page asks for, from before its first script.
 function countWakeUps() {
@@ -26,28 +26,32 @@ describe('idle on a question', () => {
   test('no animation frames and no timers, music on and off; a touch still draws', async () => {
     const context = await browser.newContext(B.PHONE);
     await context.addInitScript(countWakeUps);
+    await B.countFrames(context);
     const page = await context.newPage();
     const errors = B.watchErrors(page);
     await page.goto(server.url);
-    await B.waitForScene(page, 'the title screen', onTitle);
+    await B.waitFor(page, 'the title screen', onTitle(page));
     await page.evaluate(() => navigator.serviceWorker.ready);
-    let s = await B.toChapter(page, 1);
+    await B.toChapter(page, 1);
     assert.ok(await B.outputPeak(page) > 0.05, 'music playing');
     for (const music of ['on', 'off']) {
       if (music === 'off') {
-        await B.touchControl(page, s, 'music', 'stopButton');
-        s = await B.waitForScene(page, 'the music off', (now) => B.find(now, 'music', 'startButton'));
+        await B.touchControl(page, B.button(page, 'Matikan musik'));
+        await B.waitFor(page, 'the music off', B.button(page, 'Nyalakan musik'));
         // The player closes the audio device a second after the music stops: a task that is due.
         await page.waitForFunction(() => !Module.SDL2 || !Module.SDL2.audio, null, { timeout: 5000 });
       }
-      const before = await page.evaluate(() => ({ ...window.kuisWakeUps }));
-      await page.waitForTimeout(1500);  // the window watched: nothing may be asked for in it
-      const during = await page.evaluate((b) => ({ frames: window.kuisWakeUps.frames - b.frames, timers: window.kuisWakeUps.timers - b.timers }), before);
-      assert.deepEqual(during, { frames: 0, timers: 0 }, `music ${music}: wake-ups asked for while idle`);
-      assert.equal((await B.scene(page)).frames, s.frames, `music ${music}: no frame drawn while idle`);
+      await page.waitForTimeout(100);  // the frame of the last change, and the page's copy of it, are done
+      const before = await page.evaluate(() => ({ ...window.kuisWakeUps, drawn: window.kuisFrames }));
+      await page.waitForTimeout(1500);  // the window watched: nothing may be asked for or drawn in it
+      const during = await page.evaluate((b) => ({ frames: window.kuisWakeUps.frames - b.frames, timers: window.kuisWakeUps.timers - b.timers,
+        drawn: window.kuisFrames - b.drawn }), before);
+      assert.deepEqual(during, { frames: 0, timers: 0, drawn: 0 }, `music ${music}: wake-ups asked for or frames drawn while idle`);
     }
-    await B.touchControl(page, s, 'music', 'startButton');
-    await B.waitForScene(page, 'a frame after the touch', (now) => now.frames > s.frames && B.find(now, 'music', 'stopButton'));
+    const drawn = await B.presented(page);
+    await B.touchControl(page, B.button(page, 'Nyalakan musik'));
+    await B.waitFor(page, 'the music on again', B.button(page, 'Matikan musik'));
+    assert.ok(await B.presented(page) > drawn, 'a frame after the touch');
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -1,5 +1,6 @@
-// The browser build in Debian's Chromium, as a person on a phone or a tablet uses it:
-// real touches in, the app's own report of its scene and the canvas's real pixels out.
+// The browser build in Debian's Chromium, as a person on a phone or a tablet uses it: real
+// touches in where the controls are; out, what the page tells a screen reader and the canvas's
+// real pixels at the places it names.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -13,10 +14,13 @@ const RED = [0xb3, 0x26, 0x1e];    // the verdict "Salah"
 const questions = JSON.parse(await readFile(new URL('../../assets/questions.json', import.meta.url), 'utf8'));
 const answerKey = (chapter) => questions.chapters.find((c) => c.number === chapter).questions.map((q) => q.correct);
 
-const isOption = (i) => i.sequence === 'quiz' && i.kind === 'control' && /^[abcd]\d*$/.test(i.name);
-const isNext = (i) => i.sequence === 'quiz' && /^selanjutnya\d*_btn$/.test(i.name);
-const progress = (s) => (s.items.find((i) => /^Soal \d+ dari 10$/.test(i.text)) || {}).text;
-const marker = (s) => (s.items.find((i) => i.sequence === 'quiz' && /^cek_[abcd]$/.test(i.name)) || {}).name;
+const LETTERS = ['a', 'b', 'c', 'd'];
+const option = (page, letter) => B.button(page, new RegExp(`^${letter.toUpperCase()}\\.\\s`));
+const anyOption = (page) => B.button(page, /^[A-D]\.\s/);
+const progress = (page) => B.words(page, /^Soal \d+ dari 10$/).first().textContent();
+const verdictWords = (page) => B.words(page, /^(Benar|Salah)$/);
+const chosen = (page) => B.words(page, /, pilihanmu$/).first().textContent();
+const points = (page) => B.wordsAfter(page, 'Poin:');
 const { onTitle, onMenu } = B;
 // Right after a dialog or an ad closes, the app ignores taps for a moment (a tap meant for the
 // dialog must not land on what was under it).
@@ -28,80 +32,88 @@ after(async () => { await browser?.close(); });
 
 async function open(server, device) {
   const context = await browser.newContext(device);
+  await B.countFrames(context);
   const page = await context.newPage();
   const errors = B.watchErrors(page);
   // Everything the page loads comes from the build's folder on this server.
   page.on('request', (r) => { if (!r.url().startsWith(server.url)) errors.push(`request from outside the build: ${r.url()}`); });
   await page.goto(server.url);
-  await B.waitForScene(page, 'the title screen', onTitle);
+  await B.waitFor(page, 'the title screen', onTitle(page));
   return { context, page, errors };
 }
 
 async function startChapter(page, chapter) {
-  let s = await B.waitForScene(page, 'the title or the menu', (s) => onTitle(s) || onMenu(s));
-  if (onTitle(s)) {
-    await B.touchControl(page, s, 'main', 'masuk_btn');
-    s = await B.waitForScene(page, 'the chapter menu', onMenu);
+  await B.waitFor(page, 'the title or the menu', onTitle(page).or(onMenu(page)));
+  if (await onTitle(page).count()) {
+    await B.touchControl(page, onTitle(page));
+    await B.waitFor(page, 'the chapter menu', onMenu(page));
   }
-  await B.touchControl(page, s, 'main', `chapter${chapter}_btn`);
-  return B.waitForScene(page, 'question 1', (s) => progress(s) === 'Soal 1 dari 10' && s.items.some(isOption));
+  await B.touchControl(page, B.button(page, new RegExp(`^Bab ${chapter}: `)));
+  await B.waitFor(page, 'question 1', B.words(page, 'Soal 1 dari 10'));
+  await B.waitFor(page, 'its options', anyOption(page));
 }
 
-// Answers one question with `letter` and checks the verdict in the scene and in the pixels.
-async function answer(page, s, letter, expected, pointsBefore) {
-  const option = s.items.find((i) => isOption(i) && i.text.startsWith(`${letter.toUpperCase()}.`));
-  assert.ok(option, `option ${letter} on show`);
-  await B.touch(page, option.rect);
-  s = await B.waitForScene(page, 'a verdict', (s) => ['Benar', 'Salah'].includes(B.textOf(s, 'quiz', 'hasiltext')));
-  const verdict = B.textOf(s, 'quiz', 'hasiltext');
-  assert.equal(verdict, expected, `${progress(s)}: answered ${letter}`);
-  assert.equal(marker(s), `cek_${letter}`, 'the chosen option is marked');
-  const points = pointsBefore + (expected === 'Benar' ? 1 : 0);
-  assert.equal(B.textOf(s, 'quiz', 'pointext'), String(points));
-  const rect = B.find(s, 'quiz', 'hasiltext').rect;
+// Answers the question on show with `letter` by touch; checks the verdict, the choice and the
+// points as the page says them, and the verdict's colour in the pixels where it says it is.
+async function answer(page, letter, expected, pointsBefore) {
+  await B.waitFor(page, `option ${letter}`, option(page, letter));
+  const asked = await progress(page);
+  await B.touchControl(page, option(page, letter));
+  await B.waitFor(page, 'a verdict', verdictWords(page));
+  const verdict = await verdictWords(page).first().textContent();
+  assert.equal(verdict, expected, `${asked}: answered ${letter}`);
+  assert.match(await chosen(page), new RegExp(`^${letter.toUpperCase()}\\.\\s`), 'the chosen option is marked');
+  const now = pointsBefore + (expected === 'Benar' ? 1 : 0);
+  assert.equal(await points(page), String(now));
+  const box = await verdictWords(page).first().boundingBox();
   const [shown, other] = expected === 'Benar' ? [GREEN, RED] : [RED, GREEN];
-  const inColour = await B.countColour(page, rect, shown);
-  assert.ok(inColour > 40, `"${verdict}" drawn in its colour (${inColour} pixels)`);
-  assert.equal(await B.countColour(page, rect, other, 30), 0, `"${verdict}" not in the other verdict's colour`);
-  return { s, points };
+  const inColour = await B.countColour(page, box, shown);
+  assert.ok(inColour > 40, `"${verdict}" drawn in its colour where the page says it is (${inColour} pixels)`);
+  assert.equal(await B.countColour(page, box, other, 30), 0, `"${verdict}" not in the other verdict's colour`);
+  return now;
 }
 
-// Plays a whole chapter by touch, right on the questions in `right`, and returns the result screen.
+// Plays a whole chapter by touch, right on the questions in `right`, to the result screen.
 async function playChapter(page, chapter, right) {
   const key = answerKey(chapter);
-  let s = await startChapter(page, chapter);
-  let points = 0;
+  await startChapter(page, chapter);
+  let total = 0;
   for (let q = 1; q <= 10; q++) {
-    assert.equal(progress(s), `Soal ${q} dari 10`);
-    const wrong = ['a', 'b', 'c', 'd'].find((l) => l !== key[q - 1]);
+    assert.equal(await progress(page), `Soal ${q} dari 10`);
+    const wrong = LETTERS.find((l) => l !== key[q - 1]);
     const letter = right.includes(q) ? key[q - 1] : wrong;
-    ({ s, points } = await answer(page, s, letter, right.includes(q) ? 'Benar' : 'Salah', points));
-    await B.touch(page, s.items.find(isNext).rect);
-    s = await B.waitForScene(page, q < 10 ? `question ${q + 1}` : 'the result', (s) =>
-      q < 10 ? progress(s) === `Soal ${q + 1} dari 10` && s.items.some(isOption) : B.find(s, 'quiz', 'nilaikamu'));
+    total = await answer(page, letter, right.includes(q) ? 'Benar' : 'Salah', total);
+    await B.touchControl(page, B.button(page, q < 10 ? 'Lanjut' : 'Lihat Nilai'));
+    if (q < 10) {
+      await B.waitFor(page, `question ${q + 1}`, B.words(page, `Soal ${q + 1} dari 10`));
+      await B.waitFor(page, 'its options', anyOption(page));
+    } else {
+      await B.waitFor(page, 'the result', B.onResult(page));
+    }
   }
-  assert.equal(B.textOf(s, 'quiz', 'nilaikamu'), String(right.length * 10), 'score 0-100');
-  return s;
+  assert.equal(await B.wordsAfter(page, 'Nilai kamu'), String(right.length * 10), 'score 0-100');
 }
 
 async function closeInterstitial(page) {
-  let s = await B.waitForScene(page, 'the interstitial', (s) => s.interstitial, 15000);
+  const ad = B.interstitial(page);
+  await B.waitFor(page, 'the interstitial', ad, { timeout: 15000 });
   // While it shows, it takes every tap: one on a control behind it does nothing. (In portrait the
   // retry button lies under the close button; its centre would close the card.)
-  const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
-  const inside = (p, r) => p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
-  const behind = [B.find(s, 'quiz', 'ulangi'), B.find(s, 'main', 'menu_btn')]
-    .find((c) => c && !inside(centre(c.rect), s.interstitialClose));
-  if (behind) {
-    await B.touch(page, behind.rect);
+  const close = await ad.getByRole('button', { name: 'Tutup' }).boundingBox();
+  const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+  const inside = (p, r) => p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+  for (const behind of [B.behind(page, 'Ulangi'), B.behind(page, 'Menu bab')]) {
+    const box = await behind.boundingBox();
+    if (inside(centre(box), close)) continue;
+    await B.touch(page, box);
     await page.waitForTimeout(MODAL_GUARD_MS);
-    s = await B.waitForScene(page, 'the interstitial still up', (s) => s.interstitial);
-    assert.ok(B.find(s, 'quiz', 'ulangi'), 'still on the result behind it');
+    await B.waitFor(page, 'the interstitial still up', ad);
+    assert.equal(await B.behind(page, 'Ulangi').count(), 1, 'still on the result behind it');
+    break;
   }
-  await B.touch(page, s.interstitialClose);
-  s = await B.waitForScene(page, 'the interstitial closed', (s) => !s.interstitial);
+  await B.touch(page, close);
+  await B.waitFor(page, 'the interstitial closed', ad, { state: 'hidden' });
   await page.waitForTimeout(MODAL_GUARD_MS);
-  return s;
 }
 
 describe('a whole chapter by touch', () => {
@@ -118,43 +130,51 @@ describe('a whole chapter by touch', () => {
       const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
       assert.deepEqual(size, [device.viewport.width * device.deviceScaleFactor, device.viewport.height * device.deviceScaleFactor],
         'the canvas fills the viewport at the device pixel ratio');
-      let s = await playChapter(page, chapter, right);
-      s = await closeInterstitial(page);
+      await playChapter(page, chapter, right);
+      await closeInterstitial(page);
       // Retry starts the chapter again with no points.
-      await B.touchControl(page, s, 'quiz', 'ulangi');
-      s = await B.waitForScene(page, 'question 1 again', (s) => progress(s) === 'Soal 1 dari 10' && s.items.some(isOption));
-      assert.equal(B.textOf(s, 'quiz', 'pointext'), '0');
+      await B.touchControl(page, B.onResult(page));
+      await B.waitFor(page, 'question 1 again', B.words(page, 'Soal 1 dari 10'));
+      assert.equal(await points(page), '0');
       // Menu leaves the attempt.
-      await B.touchControl(page, s, 'main', 'menu_btn');
-      await B.waitForScene(page, 'the chapter menu', onMenu);
+      await B.touchControl(page, B.button(page, 'Menu bab'));
+      await B.waitFor(page, 'the chapter menu', onMenu(page));
       assert.deepEqual(errors, []);
       await context.close();
     });
   }
 
-  test('turning the phone mid-question keeps the attempt', async () => {
+  test('turning the phone mid-question keeps the attempt, and the page follows the new places', async () => {
     const { context, page, errors } = await open(server, B.PHONE);
     const key = answerKey(2);
-    let s = await startChapter(page, 2);
-    ({ s } = await answer(page, s, key[0], 'Benar', 0));
-    await B.touch(page, s.items.find(isNext).rect);
-    s = await B.waitForScene(page, 'question 2', (s) => progress(s) === 'Soal 2 dari 10');
-    const wrong = ['a', 'b', 'c', 'd'].find((l) => l !== key[1]);
-    ({ s } = await answer(page, s, wrong, 'Salah', 1));
-    const before = { progress: progress(s), marker: marker(s), verdict: B.textOf(s, 'quiz', 'hasiltext'), points: B.textOf(s, 'quiz', 'pointext') };
+    await startChapter(page, 2);
+    await answer(page, key[0], 'Benar', 0);
+    await B.touchControl(page, B.button(page, 'Lanjut'));
+    await B.waitFor(page, 'question 2', B.words(page, 'Soal 2 dari 10'));
+    const wrong = LETTERS.find((l) => l !== key[1]);
+    await answer(page, wrong, 'Salah', 1);
+    const state = async () => ({ progress: await progress(page), chosen: await chosen(page),
+      verdict: await verdictWords(page).first().textContent(), points: await points(page) });
+    const before = await state();
     for (const viewport of [{ width: 640, height: 360 }, { width: 360, height: 640 }]) {
-      const frames = s.frames;
+      const frames = await B.presented(page);
+      const placed = await verdictWords(page).first().boundingBox();
       await page.setViewportSize(viewport);
-      s = await B.waitForScene(page, `a frame at ${viewport.width}x${viewport.height}`, (s) => s.frames > frames);
+      await page.waitForFunction((frames) => window.kuisFrames > frames, frames);
       const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
       assert.deepEqual(size, [viewport.width * 3, viewport.height * 3]);
-      assert.deepEqual({ progress: progress(s), marker: marker(s), verdict: B.textOf(s, 'quiz', 'hasiltext'), points: B.textOf(s, 'quiz', 'pointext') },
-        before, `after turning to ${viewport.width}x${viewport.height}`);
-      assert.ok(await B.countColour(page, B.find(s, 'quiz', 'hasiltext').rect, RED) > 40, 'the verdict is drawn again');
-      // Taps land on the new places: the next button still works after the second turn.
+      // The page's copy moves with the drawing: the verdict's box is where it is drawn now.
+      await assert.doesNotReject(page.waitForFunction((placed) => {
+        const now = [...document.querySelectorAll('#mirror p')].find((e) => /^(Benar|Salah)$/.test(e.textContent));
+        const box = now && now.getBoundingClientRect();
+        return box && (box.x !== placed.x || box.y !== placed.y || box.width !== placed.width);
+      }, placed, { timeout: 3000 }), `the page's copy placed anew at ${viewport.width}x${viewport.height}`);
+      assert.deepEqual(await state(), before, `after turning to ${viewport.width}x${viewport.height}`);
+      assert.ok(await B.countColour(page, await verdictWords(page).first().boundingBox(), RED) > 40, 'the verdict is drawn again where the page says');
     }
-    await B.touch(page, s.items.find(isNext).rect);
-    await B.waitForScene(page, 'question 3', (s) => progress(s) === 'Soal 3 dari 10');
+    // A finger on where the next button is drawn now moves on.
+    await B.touchControl(page, B.button(page, 'Lanjut'));
+    await B.waitFor(page, 'question 3', B.words(page, 'Soal 3 dari 10'));
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -168,12 +188,11 @@ describe('music', () => {
   test('starts at the first tap, and the toggle silences and restores it', async () => {
     const { context, page, errors } = await open(server, B.PHONE);
     assert.equal(await B.outputPeak(page, 400), 0, 'silent before any tap (the browser holds the audio back)');
-    let s = await B.scene(page);
-    await B.touchControl(page, s, 'main', 'masuk_btn');
+    await B.touchControl(page, onTitle(page));
     assert.ok(await B.outputPeak(page) > 0.05, 'sound after the first tap');
-    for (const [state, sounding] of [['off', false], ['on', true]]) {
-      s = await B.waitForScene(page, 'the menu', onMenu);
-      await B.touchControl(page, s, 'music', B.find(s, 'music', 'stopButton') ? 'stopButton' : 'startButton');
+    for (const [state, sounding, toggle] of [['off', false, 'Matikan musik'], ['on', true, 'Nyalakan musik']]) {
+      await B.waitFor(page, 'the menu', onMenu(page));
+      await B.touchControl(page, B.button(page, toggle));
       // What was already queued for the speakers plays out (the page queues about 0.2 s, twice):
       // the change must be heard within a second, and then hold.
       const heard = (peak) => (sounding ? peak > 0.05 : peak < 0.001);
@@ -205,9 +224,8 @@ describe('leaving the tab', () => {
 
   test('keeps the music playing while hidden or unfocused, and coming back draws the screen', async () => {
     const { context, page, errors } = await open(server, B.PHONE);
-    let s = await B.scene(page);
-    await B.touchControl(page, s, 'main', 'masuk_btn');
-    s = await B.waitForScene(page, 'the menu', onMenu);
+    await B.touchControl(page, onTitle(page));
+    await B.waitFor(page, 'the menu', onMenu(page));
     assert.ok(await B.outputPeak(page) > 0.05, 'music playing');
     // Focus goes elsewhere first (another window), then the tab is hidden.
     const cdp = await context.newCDPSession(page);
@@ -217,8 +235,10 @@ describe('leaving the tab', () => {
     await setTabHidden(page, true);
     assert.ok(await B.outputPeak(page, 1200) > 0.05, 'music in the background');
     assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
+    const frames = await B.presented(page);
     await setTabHidden(page, false);
-    await B.waitForScene(page, 'a frame drawn on coming back', (now) => now.frames > s.frames && onMenu(now));
+    await page.waitForFunction((frames) => window.kuisFrames > frames, frames);  // a frame drawn on coming back
+    await B.waitFor(page, 'the menu still', onMenu(page));
     assert.ok(await B.outputPeak(page) > 0.05, 'music still');
     assert.deepEqual(errors, []);
     await context.close();
@@ -232,23 +252,24 @@ describe('quit', () => {
 
   test('ends the app with code 0 on a goodbye screen that can start it again', async () => {
     const { context, page, errors } = await open(server, B.PHONE);
-    let s = await B.scene(page);
+    const quit = B.button(page, 'Keluar dari aplikasi');
     // Asked first: cancelling keeps the app.
-    await B.touchControl(page, s, 'quit', 'quit_next');
-    s = await B.waitForScene(page, 'the quit dialog', (s) => s.items.some((i) => i.sequence === 'quit' && i.name === 'quit_ok'));
-    await B.touchControl(page, s, 'quit', 'quit_c');
-    s = await B.waitForScene(page, 'the title again', (s) => onTitle(s) && !B.find(s, 'quit', 'quit_ok'));
+    await B.touchControl(page, quit);
+    await B.waitFor(page, 'the quit dialog', B.quitDialog(page));
+    await B.touchControl(page, B.quitDialog(page).getByRole('button', { name: 'Batal' }));
+    await B.waitFor(page, 'the dialog gone', B.quitDialog(page), { state: 'hidden' });
+    await B.waitFor(page, 'the title again', onTitle(page));
     await page.waitForTimeout(MODAL_GUARD_MS);
-    await B.touchControl(page, s, 'quit', 'quit_next');
-    s = await B.waitForScene(page, 'the quit dialog', (s) => B.find(s, 'quit', 'quit_ok'));
-    await B.touchControl(page, s, 'quit', 'quit_ok');
+    await B.touchControl(page, quit);
+    await B.waitFor(page, 'the quit dialog', B.quitDialog(page));
+    await B.touchControl(page, B.quitDialog(page).getByRole('button', { name: 'Keluar', exact: true }));
     await page.waitForSelector('#goodbye', { state: 'visible' });
     assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
     assert.equal(await page.locator('#app').isVisible(), false);
     assert.match(await page.locator('#goodbye').innerText(), /Sampai jumpa/);
     assert.equal(await B.outputPeak(page, 300), 0, 'the music stopped');
     await page.locator('#again').tap();
-    await B.waitForScene(page, 'the title after playing again', onTitle);
+    await B.waitFor(page, 'the title after playing again', onTitle(page));
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -262,7 +283,7 @@ describe('installed and offline', () => {
     const page = context.pages()[0] || await context.newPage();
     const errors = B.watchErrors(page);
     await page.goto(server.url);
-    await B.waitForScene(page, 'the title screen', onTitle);
+    await B.waitFor(page, 'the title screen', onTitle(page));
     await page.evaluate(() => navigator.serviceWorker.ready);
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
@@ -284,12 +305,9 @@ describe('installed and offline', () => {
     errors.length = 0;
     await server.close();  // the network is gone
     await page.reload();
-    let s = await B.waitForScene(page, 'the title, offline', onTitle);
-    await B.touchControl(page, s, 'main', 'masuk_btn');
-    s = await B.waitForScene(page, 'the menu, offline', onMenu);
-    await B.touchControl(page, s, 'main', 'chapter3_btn');
-    s = await B.waitForScene(page, 'a question, offline', (s) => s.items.some(isOption));
-    await answer(page, s, answerKey(3)[0], 'Benar', 0);
+    await B.waitFor(page, 'the title, offline', onTitle(page));
+    await startChapter(page, 3);
+    await answer(page, answerKey(3)[0], 'Benar', 0);
     // Offline, the browser's own check for a newer worker script may be refused; nothing else may.
     assert.deepEqual(errors.filter((e) => !/ERR_CONNECTION_REFUSED \(\S*\/sw\.js\)$/.test(e)), []);
     await browserWithProfile.close();

@@ -46,7 +46,7 @@ describe('loading', () => {
     const early = await progress();
     assert.match(await page.locator('#loaded').innerText(), /^Memuat… \d+,\d MB$/);
     await page.waitForFunction((early) => Number(document.getElementById('bar').getAttribute('aria-valuenow')) > early, early);
-    await B.waitForScene(page, 'the title screen', onTitle, 60000);
+    await B.waitFor(page, 'the title screen', onTitle(page), { timeout: 60000 });
     // The app covers the loading screen from its first frame.
     assert.equal(await page.evaluate(() => document.elementFromPoint(innerWidth / 2, innerHeight / 2).id), 'canvas',
       'the app, not the loading screen, is on top');
@@ -60,7 +60,7 @@ describe('loading', () => {
     const context = await browser.newContext(B.PHONE);
     const page = await context.newPage();
     await page.goto(fresh.url);
-    await B.waitForScene(page, 'the title screen', onTitle);
+    await B.waitFor(page, 'the title screen', onTitle(page));
     await page.evaluate(() => navigator.serviceWorker.ready);
     const cached = await page.evaluate(async () => {
       const cache = await caches.open((await caches.keys())[0]);
@@ -98,7 +98,7 @@ describe('a download that fails', () => {
       assert.equal(await page.locator('#retry').innerText(), 'Coba lagi');
       server.faults.delete(path);
       await page.locator('#retry').tap();
-      await B.waitForScene(page, 'the title after trying again', onTitle);
+      await B.waitFor(page, 'the title after trying again', onTitle(page));
       assert.equal(await page.locator('#failed').isVisible(), false);
       await context.close();
       await server.close();

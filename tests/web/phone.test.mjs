@@ -6,8 +6,7 @@ import { after, before, describe, test } from 'node:test';
 
 import * as B from './browser.mjs';
 
-const { onTitle, onMenu, onQuestion } = B;
-const quitAsked = (s) => B.find(s, 'quit', 'quit_ok');
+const { onTitle, onMenu, onQuestion, quitDialog } = B;
 
 let browser, server;
 before(async () => { browser = await B.launch(); server = await B.serveCopy(); });
@@ -18,26 +17,27 @@ async function open() {
   const page = await context.newPage();
   const errors = B.watchErrors(page);
   await page.goto(server.url);
-  await B.waitForScene(page, 'the title screen', onTitle);
+  await B.waitFor(page, 'the title screen', onTitle(page));
   return { context, page, errors };
 }
 
 describe('the Back gesture', () => {
   test('does what Escape does: a question goes to the menu, the menu to the quit dialog, Back again cancels it', async () => {
     const { context, page, errors } = await open();
-    let s = await B.scene(page);
-    await B.touchControl(page, s, 'main', 'masuk_btn');
-    s = await B.waitForScene(page, 'the menu', onMenu);
-    await B.touchControl(page, s, 'main', 'chapter2_btn');
-    s = await B.waitForScene(page, 'a question', onQuestion);
+    await B.touchControl(page, onTitle(page));
+    await B.waitFor(page, 'the menu', onMenu(page));
+    await B.touchControl(page, B.button(page, /^Bab 2: /));
+    await B.waitFor(page, 'a question', onQuestion(page));
+    // What shows after each Back: a screen, and whether the quit dialog is up.
     const steps = [
-      ['the menu, from a question', (s) => onMenu(s) && !quitAsked(s)],
-      ['the quit dialog, from the menu', quitAsked],
-      ['the menu again, the dialog cancelled', (s) => onMenu(s) && !quitAsked(s)],
+      ['the menu, from a question', onMenu, false],
+      ['the quit dialog, from the menu', quitDialog, true],
+      ['the menu again, the dialog cancelled', onMenu, false],
     ];
-    for (const [what, shown] of steps) {
+    for (const [what, shown, asking] of steps) {
       await page.goBack();
-      s = await B.waitForScene(page, what, shown);
+      await B.waitFor(page, what, shown(page));
+      await B.waitFor(page, what, quitDialog(page), { state: asking ? 'visible' : 'hidden' });
       assert.equal(page.url(), server.url, `still in the app (${what})`);
       await page.waitForTimeout(350);  // the app ignores input for a moment after a dialog closes
     }
@@ -48,9 +48,9 @@ describe('the Back gesture', () => {
   test('on the title asks before it leaves, and leaves once the person has said so', async () => {
     const { context, page, errors } = await open();
     await page.goBack();
-    const s = await B.waitForScene(page, 'the quit dialog, from the title', quitAsked);
+    await B.waitFor(page, 'the quit dialog, from the title', quitDialog(page));
     assert.equal(page.url(), server.url);
-    await B.touchControl(page, s, 'quit', 'quit_ok');
+    await B.touchControl(page, quitDialog(page).getByRole('button', { name: 'Keluar', exact: true }));
     await page.waitForSelector('#goodbye', { state: 'visible' });
     assert.deepEqual(errors, []);
     await context.close();

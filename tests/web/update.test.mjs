@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import * as B from './browser.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const { onTitle, onMenu, onQuestion } = B;
+const { onTitle, onQuestion } = B;
 
 // A second build in the served folder: the page of this source with a mark of its own, bundled
 // again by the build's own step (new version, new digests, new compressed copies).
@@ -49,23 +49,22 @@ describe('a new build', () => {
     const page = await context.newPage();
     const errors = B.watchErrors(page);
     await page.goto(server.url);
-    await B.waitForScene(page, 'the title screen', onTitle);
+    await B.waitFor(page, 'the title screen', onTitle(page));
     await page.evaluate(() => navigator.serviceWorker.ready);
-    let s = await B.toChapter(page, 4);
+    await B.toChapter(page, 4);
     await page.evaluate(() => { window.kuisSamePage = true; });
 
     await secondBuild(server.dir);
     await setTabHidden(page, true);
     await setTabHidden(page, false);
     await page.waitForFunction(() => document.body.dataset.update === 'ready', null, { timeout: 15000 });
-    s = await B.waitForScene(page, 'the question still', onQuestion);
+    await B.waitFor(page, 'the question still', onQuestion(page));
     assert.equal(await page.evaluate(() => window.kuisSamePage), true, 'not reloaded mid-chapter');
     assert.equal(await buildOf(page), 'first');
 
-    const menu = s.items.find((i) => i.name === 'menu_btn');
-    await B.touchControl(page, s, menu.sequence, 'menu_btn');
+    await B.touchControl(page, B.button(page, 'Menu bab'));
     await page.waitForFunction(() => !window.kuisSamePage && document.querySelector('meta[name="kuis-build"]'), null, { timeout: 15000 });
-    await B.waitForScene(page, 'the title of the new build', onTitle);
+    await B.waitFor(page, 'the title of the new build', onTitle(page));
     assert.equal(await buildOf(page), 'next');
     assert.deepEqual(errors, []);
     await context.close();
@@ -77,13 +76,13 @@ describe('a new build', () => {
     const context = await browser.newContext(B.PHONE);
     const page = await context.newPage();
     await page.goto(server.url);
-    await B.waitForScene(page, 'the title screen', onTitle);
+    await B.waitFor(page, 'the title screen', onTitle(page));
     await page.evaluate(() => navigator.serviceWorker.ready);
     await secondBuild(server.dir);
     await setTabHidden(page, true);
     await setTabHidden(page, false);
     await page.waitForFunction(() => document.querySelector('meta[name="kuis-build"]'), null, { timeout: 15000 });
-    await B.waitForScene(page, 'the title of the new build', onTitle);
+    await B.waitFor(page, 'the title of the new build', onTitle(page));
     assert.equal(await buildOf(page), 'next');
     await context.close();
     await server.close();
