@@ -3,6 +3,7 @@
 #include "ui/json_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 
@@ -275,7 +276,7 @@ class LayoutReader {
     if (j.contains("weight")) s.weight = r_.number(j["weight"], at, "weight");
     if (s.top < 0 || s.bottom > layout_.canvasHeight || s.bottom <= s.top)
       r_.fail(at, "field 'stretch' must be rows of the canvas, the top above the bottom");
-    if (s.weight <= 0) r_.fail(at, "field 'weight' must be positive");
+    if (!(s.weight > 0) || !std::isfinite(s.weight)) r_.fail(at, "field 'weight' must be a positive number");
     for (const auto& other : screen.stretches)
       if (s.top < other.bottom && other.top < s.bottom) r_.fail(at, "two stretches share rows");
     screen.stretches.push_back(s);
@@ -495,7 +496,8 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
   layout.tallestHeight = portrait.height;
   if (canvas.contains("max_height")) {
     layout.tallestHeight = r.number(canvas["max_height"], "canvas", "max_height");
-    if (layout.tallestHeight < portrait.height) r.fail("canvas", "field 'max_height' must be at least the height");
+    if (!(layout.tallestHeight >= portrait.height) || !std::isfinite(layout.tallestHeight))
+      r.fail("canvas", "field 'max_height' must be at least the height");
   }
   if (canvas.contains("landscape")) {
     r.onlyKeys(canvas["landscape"], {"width", "height"}, "canvas, landscape");

@@ -298,7 +298,8 @@ TEST(LayoutTest, StretchesShareOutATallerCanvasByWeight) {
     std::string json, message;
   } broken[] = {
       {wrap(R"([[{"stretch": [10, 20]}]])"), "broken.json: sequence 's', screen 1: field 'stretch' needs a canvas with a 'max_height'"},
-      {tall("[[" + usesT + R"(, {"stretch": [10, 20], "weight": 0}]])"), "broken.json: sequence 's', screen 1: field 'weight' must be positive"},
+      {tall("[[" + usesT + R"(, {"stretch": [10, 20], "weight": 0}]])"), "broken.json: sequence 's', screen 1: field 'weight' must be a positive number"},
+      {tall("[[" + usesT + R"(, {"stretch": [10, 20], "weight": 1e39}]])"), "broken.json: sequence 's', screen 1: field 'weight' must be a positive number"},
       {tall("[[" + usesT + R"(, {"stretch": [20, 10]}]])"),
        "broken.json: sequence 's', screen 1: field 'stretch' must be rows of the canvas, the top above the bottom"},
       {tall("[[" + usesT + R"(, {"stretch": [190, 210]}]])"),
