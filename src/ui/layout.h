@@ -36,6 +36,7 @@ struct Placement {
   Orientation orientation = Orientation::Portrait;
   float extraHeight = 0;
 
+  // An orientation alone means its canvas as designed.
   Placement(Orientation o = Orientation::Portrait, float extra = 0) : orientation(o), extraHeight(extra) {}
   bool operator==(const Placement&) const = default;
 };
