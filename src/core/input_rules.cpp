@@ -35,6 +35,16 @@ std::optional<std::size_t> indexOf(const Scene& scene, const Element* element) {
   return std::nullopt;
 }
 
+bool samePlace(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// The live control of the same sequence drawn just where a control that went was.
+std::optional<std::size_t> inPlaceOf(const Scene& scene, const ScreenSequence* sequence, const Rect& rect) {
+  if (!sequence) return std::nullopt;
+  for (std::size_t i : liveControls(scene))
+    if (scene.items[i].sequence == sequence && samePlace(scene.items[i].rect, rect)) return i;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::size_t> liveControls(const Scene& scene) {
@@ -81,8 +91,8 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
     case IntentKind::FocusItem: {
       const auto live = liveControls(scene);
       if (std::find(live.begin(), live.end(), intent.item) == live.end()) return Outcome::Nothing;
-      if (focused_ == scene.items[intent.item].element && ringShown_ == intent.ring) return Outcome::Nothing;
-      focused_ = scene.items[intent.item].element;
+      if (focused_.element == scene.items[intent.item].element && ringShown_ == intent.ring) return Outcome::Nothing;
+      focusOn(scene.items[intent.item]);
       ringShown_ = intent.ring;
       return Outcome::FocusMoved;
     }
@@ -100,7 +110,7 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
         const auto n = live.size(), i = static_cast<std::size_t>(at - live.begin());
         next = live[forward ? (i + 1) % n : (i + n - 1) % n];
       }
-      focused_ = scene.items[next].element;
+      focusOn(scene.items[next]);
       ringShown_ = true;
       return Outcome::FocusMoved;
     }
@@ -120,7 +130,7 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
 
 InputRules::Outcome InputRules::press(const DrawItem& item, bool fromPointer) {
   if (fromPointer) ringShown_ = false;  // the ring is for keys; a pointer shows where it is by itself
-  focused_ = item.element;
+  focusOn(item);
   return item.sequence && item.element && item.sequence->press(*item.element) ? Outcome::Pressed : Outcome::Nothing;
 }
 
@@ -131,7 +141,7 @@ void InputRules::modalClosed(const Intent& closing, const Rect& panel) {
 void InputRules::placeFocus(Scene& scene) {
   while (layer_ < scene.topLayer) {
     beforeModal_.push_back(focused_);
-    focused_ = nullptr;
+    focused_ = {};
     ++layer_;
   }
   while (layer_ > scene.topLayer) {
@@ -141,14 +151,16 @@ void InputRules::placeFocus(Scene& scene) {
     }
     --layer_;
   }
-  auto at = indexOf(scene, focused_);
+  auto at = indexOf(scene, focused_.element);
+  if (!at) at = inPlaceOf(scene, focused_.sequence, focused_.rect);
   if (!at) {
     const auto live = liveControls(scene);
     const auto first = std::find_if(live.begin(), live.end(), [&](std::size_t i) { return scene.items[i].def->focusFirst; });
     if (first != live.end()) at = *first;
     else if (!live.empty()) at = live.front();
   }
-  focused_ = at ? scene.items[*at].element : nullptr;
+  if (at) focusOn(scene.items[*at]);
+  else focused_ = {};
   scene.focus = at;
   scene.focusRingShown = ringShown_ && at.has_value();
 }

@@ -33,17 +33,27 @@ class InputRules {
   void modalClosed(const Intent& closing, const Rect& panel);
 
   // Puts the focus on a control of the modal on top (or of the screens): where it was if it is
-  // still there, back where it was before a modal that closed, else the layout's first choice.
+  // still there, back where it was before a modal that closed; on the control that took its
+  // place if it went (a toggle's other face); else the layout's first choice.
   void placeFocus(Scene& scene);
 
  private:
+  // Where the focus is: the element, and its sequence and box to know what takes its place.
+  // Compared only, never followed: they may be gone.
+  struct Focus {
+    const Element* element = nullptr;
+    const ScreenSequence* sequence = nullptr;
+    Rect rect;
+  };
+
   Outcome press(const DrawItem& item, bool fromPointer);
   bool guarded(const Intent& intent, const Scene& scene) const;
+  void focusOn(const DrawItem& item) { focused_ = {item.element, item.sequence, item.rect}; }
 
-  const Element* focused_ = nullptr;  // compared only, never followed: it may be gone
+  Focus focused_;
   bool ringShown_ = false;
   int layer_ = 0;
-  std::vector<const Element*> beforeModal_;  // the focus under each open modal
+  std::vector<Focus> beforeModal_;  // the focus under each open modal
   struct Guard {
     std::uint32_t since;
     Rect panel;

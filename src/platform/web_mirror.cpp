@@ -30,21 +30,29 @@ const char* roleName(Role role) {
   return "";
 }
 
-// Which screens are on show: when it changes, the page moves the reader to the new one.
+// The screen an item belongs to ("quiz:2"), empty for the root's own and the music toggle's:
+// when a screen arrives, the page moves the reader to its first words.
+std::string screenOf(const DrawItem& item) {
+  if (!item.sequence || item.sequence->name() == "music") return "";
+  return item.sequence->name() + ":" + std::to_string(item.sequence->shownScreen());
+}
+
+// Which screens are on show, in reading order.
 std::string screenKey(const Scene& scene) {
-  std::string key;
-  const ScreenSequence* last = nullptr;
+  std::string key, last;
   for (const auto& item : scene.items) {
-    if (!item.sequence || item.sequence == last || item.sequence->name() == "music") continue;
-    last = item.sequence;
-    key += item.sequence->name() + ":" + std::to_string(item.sequence->shownScreen()) + " ";
+    const std::string screen = screenOf(item);
+    if (screen.empty() || screen == last) continue;
+    last = screen;
+    key += screen + " ";
   }
   return key;
 }
 
 }  // namespace
 
-std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_t revision, std::uint64_t announcements) {
+std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_t revision, std::uint64_t announcements,
+                     const std::string& banner) {
   using nlohmann::json;
   const float ratio = view.pixelRatio();
   json items = json::array();
@@ -53,13 +61,18 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
     items.push_back({{"role", roleName(item.role)},
                      {"name", item.name},
                      {"layer", item.layer},
-                     {"ofScreen", item.sequence != nullptr && item.sequence->name() != "music"},
+                     {"screen", screenOf(item)},
                      {"x", p.x / ratio},
                      {"y", p.y / ratio},
                      {"w", p.w / ratio},
                      {"h", p.h / ratio}});
   }
   json focus = scene.focus ? json(*scene.focus) : json(nullptr);
+  json bannerPart = nullptr;
+  if (!banner.empty()) {
+    const PixelRect b = view.bannerPixels();
+    bannerPart = {{"name", banner}, {"x", b.x / ratio}, {"y", b.y / ratio}, {"w", b.w / ratio}, {"h", b.h / ratio}};
+  }
   // A turn or a resize moves every box while the items stay the same: the page places them anew.
   const PixelRect window = view.windowPixels();
   const std::string placed = std::to_string(static_cast<int>(window.w)) + "x" + std::to_string(static_cast<int>(window.h));
@@ -70,7 +83,8 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
               {"topLayer", scene.topLayer},
               {"screen", screenKey(scene)},
               {"announcement", {{"text", scene.announcement}, {"count", announcements}}},
-              {"items", std::move(items)}}
+              {"items", std::move(items)},
+              {"banner", std::move(bannerPart)}}
       .dump();
 }
 
@@ -97,7 +111,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kuis_mirror() {
   if (!app) return "null";
   kuis::Core& core = app->core();
   const kuis::Scene& scene = app->scene();
-  mirrored = kuis::mirrorOf(scene, app->view(), core.itemsRevision(), core.announcements());
+  // The banner as it reads: its tag, then its message.
+  const kuis::Layout& layout = app->assets().layout;
+  const std::string banner =
+      app->ads().bannerShown() ? layout.textNamed("banner_tag") + ": " + layout.textNamed("banner_message") : std::string();
+  mirrored = kuis::mirrorOf(scene, app->view(), core.itemsRevision(), core.announcements(), banner);
   return mirrored.c_str();
 }
 

@@ -20,6 +20,7 @@ struct RulesFixture {
   void tapAt(const Rect& r) { tapAt(r.x + r.w / 2, r.y + r.h / 2); }
   void tapOn(std::string_view sequence, std::string_view name) { tapAt(rectOf(sequence, name)); }
   void key(Key k, bool shift = false) { send(KeyPress{k, false, shift}); }
+  void pressItem(std::string_view name) { send(ItemPressed{*itemNamed(core.scene(), name), core.itemsRevision()}); }
   void wait(std::uint32_t ms) {
     nowMs += ms;
     clock += std::chrono::milliseconds(ms);
@@ -220,6 +221,8 @@ TEST(InputRulesTest, TheFocusWalksTheControlsOnShowAndEnterPressesIt) {
       {[](RulesFixture& f) { f.key(Key::Tab); }, "quit_c+"},  // never behind the dialog
       {[](RulesFixture& f) { f.wait(InputRules::kGuardMs); f.key(Key::Space); }, "quit_next+"},  // back where it was
       {[](RulesFixture& f) { f.key(Key::Right); }, "stopButton+"},
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "startButton+"},  // the toggle's other face keeps it
+      {[](RulesFixture& f) { f.pressItem("startButton"); }, "stopButton+"},  // pressed from the page's copy too
       {[](RulesFixture& f) { f.tapOn("main", "masuk_btn"); }, "chapter1_btn"},  // a tap hides the ring
       {[](RulesFixture& f) { f.key(Key::Down); }, "chapter1_btn+"},
       {[](RulesFixture& f) { f.key(Key::Down); }, "chapter2_btn+"},

@@ -38,6 +38,17 @@ async function axeViolations(page) {
   return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
+// What has the focus once it settles on `expected` (or after a while, whatever has it then).
+async function focusSettles(page, expected) {
+  let now = '';
+  for (let i = 0; i < 100; i++) {
+    now = await page.evaluate(() => document.activeElement?.textContent || '');
+    if (expected instanceof RegExp ? expected.test(now) : now === expected) break;
+    await page.waitForTimeout(20);
+  }
+  return now;
+}
+
 // Plays chapter `n` by role and name alone, right on the questions in `right`; checks every
 // verdict and the points as the live region says them, then the score.
 async function playByRole(page, n, right, onScreen = async () => {}) {
@@ -61,6 +72,8 @@ async function playByRole(page, n, right, onScreen = async () => {}) {
     const question = chapter.questions[q - 1];
     await page.getByText(`Soal ${q} dari 10`, { exact: true }).waitFor();
     await page.getByText(question.text, { exact: true }).waitFor();
+    // The reader starts on the new question's words, not the chapter's title above them again.
+    if (q > 1) assert.equal(await focusSettles(page, `Soal ${q} dari 10`), `Soal ${q} dari 10`, `question ${q}: where the reader is`);
     const wrong = LETTERS.find((l) => l !== question.correct);
     const letter = right.includes(q) ? question.correct : wrong;
     if (q === 1) await onScreen('a question');
@@ -82,6 +95,7 @@ async function playByRole(page, n, right, onScreen = async () => {}) {
   }
   const score = right.length * 10;
   await said(page).filter({ hasText: `Nilai kamu ${score} dari 100` }).waitFor();
+  assert.equal(await focusSettles(page, 'Nilai kamu'), 'Nilai kamu', 'the result: where the reader is');
   expectedHeard.push(`Nilai kamu ${score} dari 100`);
   assert.deepEqual(await page.evaluate(() => window.kuisHeard), expectedHeard, 'each verdict said once, the same words twice too');
   await page.getByRole('button', { name: 'Ulangi' }).waitFor();
@@ -95,6 +109,9 @@ describe('by role and name', () => {
       const turned = device.viewport.width > device.viewport.height ? ' (turned)' : '';
       const check = async (screen) => assert.deepEqual(await axeViolations(page), [], `${screen}${turned}`);
       await check('the title');
+      // The banner a sighted player sees below the screens is read too, last.
+      const banner = 'Iklan: Kuis: asah otak setiap hari!';
+      assert.equal(await page.locator('#mirror .part').last().textContent(), banner, `the banner${turned}`);
       await page.getByRole('button', { name: 'Keluar dari aplikasi' }).click();
       const dialog = page.getByRole('dialog', { name: 'Keluar dari aplikasi?' });
       await dialog.waitFor();
@@ -104,6 +121,7 @@ describe('by role and name', () => {
       await page.getByRole('button', { name: 'Mulai' }).click();
       await page.getByRole('heading', { name: 'Kuis' }).waitFor();
       await check('the chapter menu');
+      assert.equal(await page.locator('#mirror .part').last().textContent(), banner, `the banner on the menu${turned}`);
       await playByRole(page, 3, [1, 2, 5, 8, 9], check);
       await check('the result');
       const ad = page.getByRole('dialog', { name: 'Iklan' });
@@ -122,11 +140,18 @@ describe('by role and name', () => {
     }
   });
 
-  test('the music button says what it will do', async () => {
+  test('the music button says what it will do, and keeps the focus when it turns', async () => {
     const { context, page } = await open(B.PHONE);
+    const focusedName = () => page.evaluate(() => document.activeElement?.textContent);
     await page.getByRole('button', { name: 'Matikan musik' }).click();
-    await page.getByRole('button', { name: 'Nyalakan musik' }).click();
+    await page.getByRole('button', { name: 'Nyalakan musik' }).waitFor();
+    await page.waitForFunction(() => document.activeElement?.textContent === 'Nyalakan musik', null, { timeout: 2000 }).catch(() => {});
+    assert.equal(await focusedName(), 'Nyalakan musik', 'the reader stays on the button it pressed');
+    await page.keyboard.press('Enter');
     await page.getByRole('button', { name: 'Matikan musik' }).waitFor();
+    await page.waitForFunction(() => document.activeElement?.textContent === 'Matikan musik', null, { timeout: 2000 }).catch(() => {});
+    assert.equal(await focusedName(), 'Matikan musik');
+    assert.equal(await page.getByRole('button', { name: 'Mulai' }).count(), 1, 'Enter on it did not start the game');
     await context.close();
   });
 });
@@ -135,15 +160,7 @@ describe('by keyboard alone', () => {
   test('Tab, arrows and Enter play a chapter; the focus follows the app', async () => {
     const { context, page, errors } = await open(B.PHONE);
     // The focus moves once the app has taken the key: wait for it, a while at most.
-    const focused = async (expected) => {
-      let now = '';
-      for (let i = 0; i < 100; i++) {
-        now = await page.evaluate(() => document.activeElement?.textContent || '');
-        if (expected instanceof RegExp ? expected.test(now) : now === expected) break;
-        await page.waitForTimeout(20);
-      }
-      return now;
-    };
+    const focused = (expected) => focusSettles(page, expected);
     await page.keyboard.press('Tab');
     assert.equal(await focused('Mulai'), 'Mulai');
     await page.keyboard.press('Enter');

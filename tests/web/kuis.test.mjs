@@ -267,6 +267,7 @@ describe('quit', () => {
     assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
     assert.equal(await page.locator('#app').isVisible(), false);
     assert.match(await page.locator('#goodbye').innerText(), /Sampai jumpa/);
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Main lagi', 'the focus is on the way back in');
     assert.equal(await B.outputPeak(page, 300), 0, 'the music stopped');
     await page.locator('#again').tap();
     await B.waitFor(page, 'the title after playing again', onTitle(page));

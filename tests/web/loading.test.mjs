@@ -96,6 +96,7 @@ describe('a download that fails', () => {
       assert.match(message, says);
       assert.doesNotMatch(message, /peramban/, 'a network fault is not the browser\'s');
       assert.equal(await page.locator('#retry').innerText(), 'Coba lagi');
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'retry', 'the focus is on the way on');
       server.faults.delete(path);
       await page.locator('#retry').tap();
       await B.waitFor(page, 'the title after trying again', onTitle(page));
