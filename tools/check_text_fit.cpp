@@ -1,6 +1,6 @@
 // Build step: fails the build when a text cannot fit its box at a readable size on the
-// smallest window the app supports, held upright or turned, naming the file and the chapter
-// and question (or the layout's element) it comes from.
+// smallest window the app supports, held upright or turned, or on as narrow a tall phone, naming
+// the file and the chapter and question (or the layout's element) it comes from.
 // Usage: kuis_check_text_fit LAYOUT.json QUESTIONS.json REGULAR.ttf BOLD.ttf
 #include "core/asset_check.h"
 #include "platform/sdl_handles.h"
@@ -8,11 +8,13 @@
 #include "read_file.h"
 
 #include <iostream>
+#include <utility>
 
 namespace {
 
-// The smallest phone the layout is made for, in points at one pixel per point.
-constexpr int kSmallestWidth = 320, kSmallestHeight = 568;
+// The smallest phone the layout is made for, in points at one pixel per point, held upright and
+// turned, and a phone as narrow at 9:20, where the upright canvas grows taller.
+constexpr std::pair<int, int> kWindows[] = {{320, 568}, {568, 320}, {320, 711}};
 
 }  // namespace
 
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
     };
     kuis::TextFitter fitter(bytes(regular), bytes(bold));
     bool fits = true;
-    for (const auto& [w, h] : {std::pair{kSmallestWidth, kSmallestHeight}, std::pair{kSmallestHeight, kSmallestWidth}})
+    for (const auto& [w, h] : kWindows)
       for (const auto& fault : kuis::textsThatDoNotFit(assets, fitter, w, h, argv[2])) {
         std::cerr << "kuis: broken asset: " << fault << "\n";
         fits = false;

@@ -1,5 +1,6 @@
-// Renders every kind of screen to PNG with the offscreen video driver: at 450x800 and turned
-// to 800x450 (files starting "landscape-"), or once at the size given.
+// Renders every kind of screen to PNG with the offscreen video driver: at 450x800, turned to
+// 800x450 (files starting "landscape-") and on a tall phone of 412x915 (files starting "tall-"),
+// or once at the size given.
 // Usage: kuis_screenshots OUTPUT_DIR [WIDTH HEIGHT]
 #include "platform/sdl_app.h"
 
@@ -83,9 +84,10 @@ int main(int argc, char** argv) {
     if (argc == 4) {
       shoot({.adsSupported = true, .width = std::atoi(argv[2]), .height = std::atoi(argv[3]), .keepFrames = true}, out, "");
     } else {
-      // A phone held upright, then turned.
+      // A phone held upright, then turned, then a tall phone, whose canvas grows to its shape.
       shoot(options, out, "");
       shoot({.adsSupported = true, .width = options.height, .height = options.width, .keepFrames = true}, out, "landscape-");
+      shoot({.adsSupported = true, .width = 412, .height = 915, .keepFrames = true}, out, "tall-");
     }
   } catch (const std::exception& e) {
     std::cerr << "kuis_screenshots: " << e.what() << "\n";

@@ -23,9 +23,9 @@ Core::Core(const LoadedAssets& assets, CoreServices services, CoreOptions option
 
 void Core::start() { app_.start(); }
 
-const Scene& Core::scene(Orientation orientation) {
-  if (sceneRevision_ == revision() && scene_.orientation == orientation) return scene_;
-  Scene next = buildScene(app_, assets_.texts, orientation);
+const Scene& Core::scene(Placement placement) {
+  if (sceneRevision_ == revision() && scene_.placement == placement) return scene_;
+  Scene next = buildScene(app_, assets_.texts, placement);
   rules_.placeFocus(next);
   // Said once, when it first shows: a turn of the window or a focus move says nothing again.
   const std::string showing = announcementShowing(next);

@@ -38,12 +38,12 @@ class Core {
   void start();
 
   void handle(const PlatformInput& input);
-  // The placement taps are found in from now on (the window turned).
-  void setOrientation(Orientation orientation) { orientation_ = orientation; }
+  // The placement taps are found in from now on (the window turned or changed its shape).
+  void setPlacement(Placement placement) { placement_ = placement; }
 
-  // The scene on show, built again only when something changed or the window turned.
-  const Scene& scene(Orientation orientation);
-  const Scene& scene() { return scene(orientation_); }
+  // The scene on show, built again only when something changed or the window turned or reshaped.
+  const Scene& scene(Placement placement);
+  const Scene& scene() { return scene(placement_); }
   // Moves whenever anything on show changes: the screens, the ads, the focus.
   std::uint64_t revision() const { return changes_.revision + focusMoves_; }
   // Moves when the items of the scene change, not when only the focus moves: what an item's
@@ -64,7 +64,7 @@ class Core {
   HouseAdService ads_;
   App app_;
   InputRules rules_;
-  Orientation orientation_ = Orientation::Portrait;
+  Placement placement_;
   Scene scene_;
   std::optional<std::uint64_t> sceneRevision_;
   std::uint64_t scenesBuilt_ = 0;

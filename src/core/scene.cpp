@@ -88,8 +88,8 @@ Role roleOf(const ElementLayout& def) {
 
 class SceneBuilder {
  public:
-  SceneBuilder(App& app, const QuestionTexts& texts, Orientation orientation) : app_(app) {
-    scene.orientation = orientation;
+  SceneBuilder(App& app, const QuestionTexts& texts, Placement placement) : app_(app) {
+    scene.placement = placement;
     context_.layout = &app.layout();
     context_.texts = &texts;
     context_.chapter = app.shownChapter();
@@ -120,7 +120,7 @@ class SceneBuilder {
     if (!(element ? element->visible() : def.visible)) return;
     if (def.blocksInput) scene.topLayer = ++layers_;
     DrawItem item{&def,  sequence, element, fillText(element ? element->text() : def.text, context_),
-                  def.rectIn(scene.orientation), def.styleIn(scene.orientation), layers_, roleOf(def), {}};
+                  def.rectIn(scene.placement), def.styleIn(scene.placement.orientation), layers_, roleOf(def), {}};
     item.name = def.label.empty() ? item.text : fillText(def.label, context_);
     if (def.outcomeOf && chosen_ && def.outcomeOf == letterChar(*chosen_)) {
       // The chosen option takes the verdict's look; the others keep the answered look.
@@ -186,8 +186,8 @@ std::vector<std::string> unknownPlaceholders(std::string_view text) {
   return unknown;
 }
 
-Scene buildScene(App& app, const QuestionTexts& texts, Orientation orientation) {
-  SceneBuilder builder(app, texts, orientation);
+Scene buildScene(App& app, const QuestionTexts& texts, Placement placement) {
+  SceneBuilder builder(app, texts, placement);
   builder.addRoot();
   return std::move(builder.scene);
 }

@@ -36,7 +36,7 @@ struct DrawItem {
 
 struct Scene {
   std::vector<DrawItem> items;  // bottom to top, visible elements only
-  Orientation orientation = Orientation::Portrait;
+  Placement placement;  // upright or turned, and how much taller the upright canvas grew
   int topLayer = 0;  // the modal on top, 0 when none: only its items take input
   // Where the keyboard focus is, as an index into items; the ring shows once keys moved it.
   std::optional<std::size_t> focus;
@@ -54,8 +54,8 @@ struct TextContext {
   int question = 0;  // 0 when no question screen is shown
 };
 
-// The elements on show placed for the orientation; the state they show is the same in both.
-Scene buildScene(App& app, const QuestionTexts& texts, Orientation orientation = Orientation::Portrait);
+// The elements on show placed for the window; the state they show is the same in every placement.
+Scene buildScene(App& app, const QuestionTexts& texts, Placement placement = {});
 
 // The topmost control under the point, in canvas coordinates, or nothing. A panel that blocks
 // input (a dialog's backdrop) hides everything under it.

@@ -3,6 +3,7 @@
 #include "core/fault_report.h"
 #include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
+#include "ui/placement.h"
 
 #include <SDL_ttf.h>
 
@@ -193,7 +194,7 @@ SdlApp::SdlApp(SdlAppOptions options)
   stepDone("sound player (output later)");
   core_ = std::make_unique<Core>(assets_, CoreServices{*tasks_, *sound_, static_cast<AppExit&>(*this)},
                                  CoreOptions{options.adsSupported, options.interstitialDelayMs});
-  core_->setOrientation(orientation());
+  core_->setPlacement(placement());
   core_->start();
   stepDone("Core built and started");
 }
@@ -212,14 +213,14 @@ ViewTransform SdlApp::view() const {
   const bool capped = windowUnderCap(window_.get());
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (!capped || SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph) != 0) pw = w, ph = h;
-  const CanvasSize canvas = assets_.layout.canvas(orientation());
+  const CanvasSize canvas = assets_.layout.canvas(placement());
   return ViewTransform(w, h, pw, ph, canvas.width, canvas.height);
 }
 
-Orientation SdlApp::orientation() const {
+Placement SdlApp::placement() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  return assets_.layout.orientationFor(w, h);
+  return placementFor(assets_.layout, w, h);
 }
 
 namespace {
@@ -269,7 +270,7 @@ void SdlApp::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
       dirty_ = true;  // sizes are read again on the next frame
-      core_->setOrientation(orientation());
+      core_->setPlacement(placement());
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       paused_ = true;

@@ -70,11 +70,12 @@ class SdlApp : private AppExit {
   SDL_Window* window() { return window_.get(); }
   SDL_Renderer* renderer() { return renderer_.get(); }
   SdlRenderer& painter() { return *painter_; }
-  // The layout's orientation for the window's shape now; a resize may turn it.
-  Orientation orientation() const;
+  // The layout's placement for the window's shape now; a resize may turn it or reshape its canvas.
+  Placement placement() const;
+  Orientation orientation() const { return placement().orientation; }
   ViewTransform view() const;
   // The scene of the frame on show: drawing and taps share it.
-  const Scene& scene() { return core_->scene(orientation()); }
+  const Scene& scene() { return core_->scene(placement()); }
   std::uint64_t framesDrawn() const { return frames_; }
   bool drawingPaused() const { return paused_; }
   // ARGB pixels of the last frame drawn, when keepFrames is on.

@@ -2,6 +2,7 @@
 
 #include "core/text_walk.h"
 #include "platform/sdl_renderer.h"
+#include "ui/placement.h"
 #include "ui/view_transform.h"
 
 #include <set>
@@ -22,16 +23,19 @@ std::string excerpt(const std::string& text) {
 std::vector<std::string> textsThatDoNotFit(const LoadedAssets& assets, TextFitter& fitter, int windowW, int windowH,
                                            const std::string& questionsFile) {
   const Layout& layout = assets.layout;
-  const Orientation o = layout.orientationFor(windowW, windowH);
-  const ViewTransform view(windowW, windowH, windowW, windowH, layout.canvas(o).width, layout.canvas(o).height);
-  const std::string turned = o == Orientation::Landscape ? " (landscape)" : "";
+  const Placement placement = placementFor(layout, windowW, windowH);
+  const CanvasSize canvas = layout.canvas(placement);
+  const ViewTransform view(windowW, windowH, windowW, windowH, canvas.width, canvas.height);
+  const std::string turned = placement.orientation == Orientation::Landscape ? " (landscape)"
+                             : placement.extraHeight > 0 ? " (tall, " + std::to_string(static_cast<int>(canvas.height)) + " rows)"
+                                                         : "";
   std::set<std::string> faults;
   forEachTextOnShow(
       assets,
       [&](const TextOnShow& t) {
         const ElementLayout& e = *t.element;
-        const Style& style = layout.style(e.styleIn(o));
-        const Rect& placed = e.rectIn(o);
+        const Style& style = layout.style(e.styleIn(placement.orientation));
+        const Rect placed = e.rectIn(placement);
         const PixelRect r = view.placeOnWindow(placed.x, placed.y, placed.w, placed.h, e.bleed);
         const TextBox box = textBox(r, view.scale(), textPadding(e, style));
         const float size = style.fontSize * view.scale();

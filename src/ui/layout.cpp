@@ -3,6 +3,7 @@
 #include "ui/json_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 
@@ -167,13 +168,14 @@ class LayoutReader {
     }
     const auto& screens = r_.member(j, "screens", where);
     if (!screens.is_array() || screens.empty()) r_.fail(where, "field 'screens' must be a non-empty list");
-    std::set<std::string> usedShared;
+    std::set<std::string> usedShared, sharedPlaced;
     for (std::size_t i = 0; i < screens.size(); ++i) {
       const std::string at = where + ", screen " + std::to_string(i + 1);
       const json elements = screenElements(screens[i], at);
       ScreenLayout screen;
       std::set<std::string> names;
       for (const auto& ej : elements) {
+        if (stretch(ej, at, screen)) continue;
         ElementLayout e;
         if (ej.is_object() && ej.contains("use")) {
           r_.onlyKeys(ej, {"use"}, at);
@@ -190,12 +192,24 @@ class LayoutReader {
         if (!e.name.empty() && !names.insert(e.name).second) r_.fail(at, "duplicate element '" + e.name + "'");
         screen.elements.push_back(std::move(e));
       }
+      shareOutExtraHeight(screen, at, &seq.shared, sharedPlaced);
       seq.screens.push_back(std::move(screen));
     }
     for (const auto& [sharedName, def] : seq.shared)
       if (!usedShared.contains(sharedName)) r_.fail(where, "shared element '" + sharedName + "' is on no screen");
     sequenceBeingRead_.clear();
     return seq;
+  }
+
+  // The root: elements and stretches, like a screen's.
+  ScreenLayout root(const json& j) {
+    if (!j.is_array()) r_.fail("root", "must be a list of elements");
+    ScreenLayout screen;
+    for (const auto& ej : j)
+      if (!stretch(ej, "root", screen)) screen.elements.push_back(element(ej, "root"));
+    std::set<std::string> none;
+    shareOutExtraHeight(screen, "root", nullptr, none);
+    return screen;
   }
 
   void checkHosts() const {
@@ -247,6 +261,57 @@ class LayoutReader {
       for (const auto& [key, value] : fields.items()) (*target)[key] = value;
     }
     return elements;
+  }
+
+  // {"stretch": [top, bottom], "weight": w}: on an upright canvas taller than the designed one,
+  // these rows of the screen take a share of the extra height, by weight (1 unless given); what
+  // lies below them moves down, what lies across them grows.
+  bool stretch(const json& j, const std::string& at, ScreenLayout& screen) const {
+    if (!j.is_object() || !j.contains("stretch")) return false;
+    r_.onlyKeys(j, {"stretch", "weight"}, at);
+    if (layout_.tallestHeight <= layout_.canvasHeight) r_.fail(at, "field 'stretch' needs a canvas with a 'max_height'");
+    const json& rows = j["stretch"];
+    if (!rows.is_array() || rows.size() != 2) r_.fail(at, "field 'stretch' must be [top, bottom]");
+    Stretch s{r_.number(rows[0], at, "stretch"), r_.number(rows[1], at, "stretch")};
+    if (j.contains("weight")) s.weight = r_.number(j["weight"], at, "weight");
+    if (s.top < 0 || s.bottom > layout_.canvasHeight || s.bottom <= s.top)
+      r_.fail(at, "field 'stretch' must be rows of the canvas, the top above the bottom");
+    if (!(s.weight > 0) || !std::isfinite(s.weight)) r_.fail(at, "field 'weight' must be a positive number");
+    for (const auto& other : screen.stretches)
+      if (s.top < other.bottom && other.top < s.bottom) r_.fail(at, "two stretches share rows");
+    screen.stretches.push_back(s);
+    return true;
+  }
+
+  // Where each element of the screen goes on a taller canvas, from the screen's stretches.
+  void shareOutExtraHeight(ScreenLayout& screen, const std::string& at, std::map<std::string, ElementLayout, std::less<>>* shared,
+                           std::set<std::string>& sharedPlaced) const {
+    float weights = 0;
+    for (const auto& s : screen.stretches) weights += s.weight;
+    auto shareAbove = [&](float y) {
+      float share = 0;
+      for (const auto& s : screen.stretches) share += s.weight / weights * std::clamp((y - s.top) / (s.bottom - s.top), 0.f, 1.f);
+      return share;
+    };
+    for (auto& e : screen.elements) {
+      if (e.kind == ElementKind::Host) continue;
+      const std::string where = at + (e.name.empty() ? std::string() : ", element '" + e.name + "'");
+      const float top = shareAbove(e.rect.y), bottom = shareAbove(e.rect.y + e.rect.h);
+      e.extraAbove = top;
+      e.extraWithin = bottom - top;
+      if ((e.kind == ElementKind::Picture || e.kind == ElementKind::Marker) && e.extraWithin > 0)
+        r_.fail(where, "picture '" + e.image + "' lies across a stretch and would be drawn out of shape");
+      if (layout_.tallestHeight > layout_.canvasHeight && screen.stretches.empty() && e.rect.y + e.rect.h >= layout_.canvasHeight)
+        r_.fail(where, "reaches the canvas's bottom edge on a screen with no stretch to keep it there on a taller canvas");
+      if (!e.shared || !shared) continue;
+      ElementLayout& def = shared->find(e.name)->second;
+      if (sharedPlaced.insert(e.name).second) {
+        def.extraAbove = e.extraAbove;
+        def.extraWithin = e.extraWithin;
+      } else if (def.extraAbove != e.extraAbove || def.extraWithin != e.extraWithin) {
+        r_.fail(where, "shared element '" + e.name + "' would sit elsewhere on a taller canvas than on the screens before");
+      }
+    }
   }
 
   static std::string fill(std::string text, const json& with) {
@@ -419,7 +484,7 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
   Layout layout;
   layout.fileName = fileName;
   const auto& canvas = r.member(doc, "canvas", "");
-  r.onlyKeys(canvas, {"width", "height", "background", "landscape"}, "canvas");
+  r.onlyKeys(canvas, {"width", "height", "max_height", "background", "landscape"}, "canvas");
   auto size = [&](const json& j, const std::string& where) {
     CanvasSize c{r.number(r.member(j, "width", where), where, "width"), r.number(r.member(j, "height", where), where, "height")};
     if (c.width <= 0 || c.height <= 0) r.fail(where, "width and height must be positive");
@@ -428,6 +493,12 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
   const CanvasSize portrait = size(canvas, "canvas");
   layout.canvasWidth = portrait.width;
   layout.canvasHeight = portrait.height;
+  layout.tallestHeight = portrait.height;
+  if (canvas.contains("max_height")) {
+    layout.tallestHeight = r.number(canvas["max_height"], "canvas", "max_height");
+    if (!(layout.tallestHeight >= portrait.height) || !std::isfinite(layout.tallestHeight))
+      r.fail("canvas", "field 'max_height' must be at least the height");
+  }
   if (canvas.contains("landscape")) {
     r.onlyKeys(canvas["landscape"], {"width", "height"}, "canvas, landscape");
     layout.landscape = size(canvas["landscape"], "canvas, landscape");
@@ -461,10 +532,7 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
   if (!sequences.is_object()) r.fail("", "field 'sequences' must be an object");
   for (const auto& [name, sj] : sequences.items()) layout.sequences[name] = reader.sequence(name, sj);
 
-  if (doc.contains("root")) {
-    if (!doc["root"].is_array()) r.fail("root", "must be a list of elements");
-    for (const auto& ej : doc["root"]) layout.root.elements.push_back(reader.element(ej, "root"));
-  }
+  if (doc.contains("root")) layout.root = reader.root(doc["root"]);
   reader.checkHosts();
   return layout;
 }

@@ -30,6 +30,17 @@ enum class Align { Left, Centre, Right };
 // same in both, only the placement changes.
 enum class Orientation { Portrait, Landscape };
 
+// Where a window puts the layout: upright or turned, and the rows an upright canvas gains over
+// its designed height on a window taller than that shape (each screen's stretches take them).
+struct Placement {
+  Orientation orientation = Orientation::Portrait;
+  float extraHeight = 0;
+
+  // An orientation alone means its canvas as designed.
+  Placement(Orientation o = Orientation::Portrait, float extra = 0) : orientation(o), extraHeight(extra) {}
+  bool operator==(const Placement&) const = default;
+};
+
 struct Style {
   std::optional<Colour> fill{};
   std::optional<Colour> border{};
@@ -81,13 +92,26 @@ struct ElementLayout {
   Rect rect;
   Rect landscapeRect;          // the same as rect when the layout has no landscape canvas
   std::string landscapeStyle;  // the same as style unless the landscape placement names one
+  // On a taller upright canvas, the shares of its extra height that lie above the element's top
+  // edge and within its box: it moves down by the one and grows by the other.
+  float extraAbove = 0, extraWithin = 0;
 
-  const Rect& rectIn(Orientation o) const { return o == Orientation::Landscape ? landscapeRect : rect; }
+  Rect rectIn(const Placement& p) const {
+    if (p.orientation == Orientation::Landscape) return landscapeRect;
+    return {rect.x, rect.y + p.extraHeight * extraAbove, rect.w, rect.h + p.extraHeight * extraWithin};
+  }
   const std::string& styleIn(Orientation o) const { return o == Orientation::Landscape ? landscapeStyle : style; }
+};
+
+// Rows of a screen that take a share of a taller canvas's extra height, by weight.
+struct Stretch {
+  float top = 0, bottom = 0;
+  float weight = 1;
 };
 
 struct ScreenLayout {
   std::vector<ElementLayout> elements;  // in drawing order; shared ones by reference
+  std::vector<Stretch> stretches;       // none: the screen keeps its rows on a taller canvas
 };
 
 struct SequenceLayout {
@@ -110,6 +134,8 @@ struct Layout {
   std::string fileName;
   float canvasWidth = 360;
   float canvasHeight = 640;
+  // The upright canvas grows to the shape of a taller window, up to this height.
+  float tallestHeight = 640;
   std::optional<CanvasSize> landscape;  // present when every element has a landscape placement
   Colour background{0xFF, 0xF8, 0xEC, 255};
   std::map<std::string, Style, std::less<>> styles;
@@ -124,9 +150,12 @@ struct Layout {
   // Throws AssetError naming the file and sequence when it is absent.
   const SequenceLayout& sequence(std::string_view name) const;
   const Style& style(std::string_view name) const;
-  CanvasSize canvas(Orientation o) const {
-    return o == Orientation::Landscape && landscape ? *landscape : CanvasSize{canvasWidth, canvasHeight};
+  CanvasSize canvas(const Placement& p) const {
+    if (p.orientation == Orientation::Landscape && landscape) return *landscape;
+    return {canvasWidth, canvasHeight + p.extraHeight};
   }
+  // The upright placement on the tallest canvas.
+  Placement tallest() const { return {Orientation::Portrait, tallestHeight - canvasHeight}; }
   // Landscape for a window wider than tall, when the layout has it.
   Orientation orientationFor(int windowW, int windowH) const {
     return landscape && windowW > windowH ? Orientation::Landscape : Orientation::Portrait;

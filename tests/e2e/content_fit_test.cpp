@@ -10,24 +10,30 @@
 namespace kuis::testing {
 namespace {
 
-// The smallest phone we support, held upright and turned.
+// The smallest phone we support, held upright and turned, and as narrow a phone of 9:20, whose
+// canvas grows taller.
 struct SmallestWindow {
+  const char* name;
   int w, h;
   Orientation orientation;
+  float canvasHeight;
 };
-constexpr SmallestWindow kSmallestWindows[] = {{320, 568, Orientation::Portrait}, {568, 320, Orientation::Landscape}};
+constexpr SmallestWindow kSmallestWindows[] = {{"Portrait", 320, 568, Orientation::Portrait, 640},
+                                               {"Landscape", 568, 320, Orientation::Landscape, 360},
+                                               {"Tall", 320, 711, Orientation::Portrait, 743}};
 
 void PrintTo(const SmallestWindow& w, std::ostream* os) { *os << w.w << "x" << w.h; }
 
 class SmallestWindowE2E : public E2E, public ::testing::WithParamInterface<SmallestWindow> {};
 
 INSTANTIATE_TEST_SUITE_P(BothWays, SmallestWindowE2E, ::testing::ValuesIn(kSmallestWindows),
-                         [](const auto& info) { return info.param.orientation == Orientation::Portrait ? "Portrait" : "Landscape"; });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The same check the build runs, with the fonts the app embeds.
 TEST_P(SmallestWindowE2E, EveryTextFitsItsBox) {
   auto app = open({.width = GetParam().w, .height = GetParam().h});
   ASSERT_EQ(app->orientation(), GetParam().orientation);
+  ASSERT_EQ(app->assets().layout.canvas(app->placement()).height, GetParam().canvasHeight);
   EXPECT_EQ(textsThatDoNotFit(app->assets(), app->painter().text().fitter(), GetParam().w, GetParam().h),
             std::vector<std::string>{});
   int measured = 0;
@@ -62,7 +68,8 @@ TEST_F(E2E, ControlsNeverOverlapAndAreAtLeast48PointsHigh) {
   auto app = open();
   const Layout& layout = app->assets().layout;
   ASSERT_TRUE(layout.landscape);
-  for (const Orientation o : {Orientation::Portrait, Orientation::Landscape}) {
+  ASSERT_GT(layout.tallest().extraHeight, 0);
+  for (const Placement o : {Placement(Orientation::Portrait), Placement(Orientation::Landscape), layout.tallest()}) {
     for (const auto& [name, seq] : layout.sequences) {
       for (std::size_t s = 0; s < seq.screens.size(); ++s) {
         std::vector<const ElementLayout*> controls;

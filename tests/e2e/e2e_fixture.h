@@ -81,7 +81,7 @@ class E2E : public ::testing::Test {
 
   static Rect rectOf(SdlApp& app, std::string_view sequence, std::string_view name) {
     ScreenSequence* seq = app.app().sequenceNamed(sequence);
-    return seq->element(name).def().rectIn(app.orientation());
+    return seq->element(name).def().rectIn(app.placement());
   }
 
   // The interstitial's card on show: its first panel above the backdrop.

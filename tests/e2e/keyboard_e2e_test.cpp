@@ -1,4 +1,4 @@
-// A whole chapter by the keyboard alone on the real app, upright and turned: Tab and the
+// A whole chapter by the keyboard alone on the real app, upright, turned and tall: Tab and the
 // arrows move the focus, Enter presses, and the ring the app draws is where the focus is.
 #include "e2e_fixture.h"
 
@@ -28,8 +28,14 @@ class KeyboardE2E : public E2E, public ::testing::WithParamInterface<std::pair<i
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(BothWays, KeyboardE2E, ::testing::Values(std::pair{450, 800}, std::pair{800, 450}),
-                         [](const auto& info) { return info.param.first < info.param.second ? "Upright" : "Turned"; });
+std::string shapeOf(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+  const auto [w, h] = info.param;
+  return w > h ? "Turned" : h > 2 * w ? "Tall" : "Upright";
+}
+
+// Upright, turned, and on a tall phone, whose taller canvas moves the controls the ring goes around.
+INSTANTIATE_TEST_SUITE_P(BothWays, KeyboardE2E, ::testing::Values(std::pair{450, 800}, std::pair{800, 450}, std::pair{412, 915}),
+                         shapeOf);
 
 TEST_P(KeyboardE2E, AChapterByTabArrowsAndEnterWithTheRingWhereTheFocusIs) {
   auto app = open({.width = GetParam().first, .height = GetParam().second});

@@ -165,7 +165,7 @@ TEST_F(E2E, AHugeWindowIsDrawnAtACappedSizeAndStaysLetterboxed) {
     EXPECT_GT(app.framesDrawn(), before) << "a frame was drawn at the new size";
     const ViewTransform v = app.view();
     const Layout& layout = app.assets().layout;
-    const CanvasSize canvasSize = layout.canvas(app.orientation());
+    const CanvasSize canvasSize = layout.canvas(app.placement());
     const PixelRect canvas = v.canvasToPixels(0, 0, canvasSize.width, canvasSize.height);
     EXPECT_NEAR(canvas.w / canvas.h, canvasSize.width / canvasSize.height, 0.01) << "the picture keeps its shape";
     EXPECT_LE(canvas.x + canvas.w, static_cast<float>(pw) + 0.5f);

@@ -66,7 +66,7 @@ class Soak : public E2E {
           if (e->kind() == ElementKind::Control && !e->visible()) hidden.push_back(e);
       }
       if (hidden.empty()) return;
-      const Rect& r = hidden[static_cast<std::size_t>(pick(static_cast<int>(hidden.size())))]->def().rect;
+      const Rect r = hidden[static_cast<std::size_t>(pick(static_cast<int>(hidden.size())))]->def().rectIn(app->placement());
       tapAt(canvasToWindow(*app, r.x + r.w / 2, r.y + r.h / 2));
     } else if (roll < 67) {
       tapAt(randomPoint());

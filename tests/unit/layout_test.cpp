@@ -246,6 +246,81 @@ TEST(LayoutTest, LandscapePlacementsAreReadAndChecked) {
   }
 }
 
+// A taller upright canvas: each screen's stretches take its extra rows by weight, what lies below
+// a stretch moves down by its share, what lies across one grows, and a shared element sits
+// alike on every screen.
+TEST(LayoutTest, StretchesShareOutATallerCanvasByWeight) {
+  const Layout layout = parseLayout(R"({"canvas": {"width": 100, "height": 200, "max_height": 300},
+    "sequences": {"s": {"shared": [{"name": "foot", "kind": "text", "rect": [0, 180, 100, 20]}],
+      "screens": [
+        [{"stretch": [40, 60]}, {"stretch": [100, 140], "weight": 3},
+         {"name": "head", "kind": "control", "rect": [0, 0, 100, 40]},
+         {"name": "mid", "kind": "control", "rect": [0, 50, 100, 40]},
+         {"name": "card", "kind": "control", "rect": [0, 90, 100, 60]},
+         {"kind": "picture", "image": "p", "rect": [0, 150, 20, 20]},
+         {"name": "all", "kind": "text", "rect": [0, 0, 100, 200]},
+         {"use": "foot"}],
+        [{"name": "still", "kind": "control", "rect": [0, 60, 100, 40]}],
+        [{"stretch": [170, 180]}, {"use": "foot"}]]}}})",
+                                    "tall.json");
+  EXPECT_EQ(layout.tallest(), Placement(Orientation::Portrait, 100));
+  EXPECT_EQ(layout.canvas(layout.tallest()).height, 300);
+  const auto& first = layout.sequence("s").screens[0].elements;
+  struct Case {
+    std::size_t element;
+    Rect tall;
+  } cases[] = {
+      {0, {0, 0, 100, 40}},     // above every stretch: stays
+      {1, {0, 62.5f, 100, 52.5f}},  // half the lighter stretch above its top, all of it above its bottom
+      {2, {0, 115, 100, 135}},  // across the heavier stretch: takes all 75 rows of it
+      {3, {0, 250, 20, 20}},    // below both
+      {4, {0, 0, 100, 300}},    // the whole canvas, still the whole canvas
+      {5, {0, 280, 100, 20}},   // shared, at the bottom
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(first[c.element].name + first[c.element].image);
+    const Rect r = first[c.element].rectIn(layout.tallest());
+    EXPECT_FLOAT_EQ(r.y, c.tall.y);
+    EXPECT_FLOAT_EQ(r.h, c.tall.h);
+    EXPECT_EQ(r.x, c.tall.x);
+    EXPECT_EQ(r.w, c.tall.w);
+    EXPECT_EQ(first[c.element].rectIn(Placement{}).y, first[c.element].rect.y) << "the designed canvas as drawn";
+  }
+  EXPECT_EQ(layout.sequence("s").screens[1].elements[0].rectIn(layout.tallest()).y, 60) << "a screen with no stretch keeps its rows";
+  EXPECT_EQ(layout.sequence("s").shared.at("foot").rectIn(layout.tallest()).y, 280) << "the shared element's own";
+
+  auto tall = [](const std::string& screens, const std::string& canvas = R"("max_height": 300)") {
+    return R"({"canvas": {"width": 100, "height": 200, )" + canvas +
+           R"(}, "sequences": {"s": {"shared": [{"name": "t", "kind": "text", "rect": [0, 100, 10, 10]}], "screens": )" + screens + "}}}";
+  };
+  const std::string usesT = R"({"use": "t"})";
+  struct Broken {
+    std::string json, message;
+  } broken[] = {
+      {wrap(R"([[{"stretch": [10, 20]}]])"), "broken.json: sequence 's', screen 1: field 'stretch' needs a canvas with a 'max_height'"},
+      {tall("[[" + usesT + R"(, {"stretch": [10, 20], "weight": 0}]])"), "broken.json: sequence 's', screen 1: field 'weight' must be a positive number"},
+      {tall("[[" + usesT + R"(, {"stretch": [10, 20], "weight": 1e39}]])"), "broken.json: sequence 's', screen 1: field 'weight' must be a positive number"},
+      {tall("[[" + usesT + R"(, {"stretch": [20, 10]}]])"),
+       "broken.json: sequence 's', screen 1: field 'stretch' must be rows of the canvas, the top above the bottom"},
+      {tall("[[" + usesT + R"(, {"stretch": [190, 210]}]])"),
+       "broken.json: sequence 's', screen 1: field 'stretch' must be rows of the canvas, the top above the bottom"},
+      {tall("[[" + usesT + R"(, {"stretch": [10]}]])"), "broken.json: sequence 's', screen 1: field 'stretch' must be [top, bottom]"},
+      {tall("[[" + usesT + R"(, {"stretch": [10, 30]}, {"stretch": [20, 40]}]])"), "broken.json: sequence 's', screen 1: two stretches share rows"},
+      {tall("[[" + usesT + R"(, {"stretch": [10, 30], "wieght": 2}]])"), "broken.json: sequence 's', screen 1: unknown field 'wieght'"},
+      {tall("[[" + usesT + R"(, {"stretch": [0, 50]}, {"kind": "picture", "image": "p", "rect": [0, 40, 20, 20]}]])"),
+       "broken.json: sequence 's', screen 1: picture 'p' lies across a stretch and would be drawn out of shape"},
+      {tall("[[" + usesT + R"(, {"kind": "panel", "rect": [0, 0, 100, 200]}]])"),
+       "broken.json: sequence 's', screen 1: reaches the canvas's bottom edge on a screen with no stretch"},
+      {tall("[[" + usesT + "], [" + usesT + R"(, {"stretch": [0, 50]}]])"),
+       "broken.json: sequence 's', screen 2, element 't': shared element 't' would sit elsewhere on a taller canvas"},
+      {tall("[[" + usesT + "]]", R"("max_height": 150)"), "broken.json: canvas: field 'max_height' must be at least the height"},
+  };
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(loadError(c.json).substr(0, c.message.size()), c.message);
+  }
+}
+
 double luminance(Colour c) {
   auto channel = [](std::uint8_t v) {
     const double s = v / 255.0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kuis {
 namespace {
 
@@ -63,6 +65,45 @@ TEST(SceneTest, ALandscapeSceneIsPlacedAndTappedByTheLandscapeRects) {
   EXPECT_EQ(atWide->element, f.shown("quiz", "a"));
   const DrawItem* atTall = hitTest(landscape, tall.x + tall.w / 2, tall.y + tall.h / 2);
   EXPECT_TRUE(!atTall || atTall->element != f.shown("quiz", "a"));
+}
+
+// On a tall phone the same items are drawn on a taller canvas: the rows below a stretch moved
+// down, taps are found where they are drawn now, and nothing reaches past the canvas.
+TEST(SceneTest, ATallSceneIsPlacedAndTappedByItsStretchedRects) {
+  SceneFixture f;
+  const Layout& layout = f.app->layout();
+  const Placement tallest = layout.tallest();
+  ASSERT_GT(tallest.extraHeight, 100);
+  f.tapMain("masuk_btn");
+  f.tapMain("chapter1_btn");
+  f.tapQuiz("a");
+  const Scene designed = f.scene();
+  const Scene tall = buildScene(*f.app, testing::realAssets().texts, tallest);
+  ASSERT_EQ(tall.items.size(), designed.items.size()) << "the same elements on either canvas";
+  for (const auto& item : tall.items) {
+    EXPECT_GE(item.rect.y, 0) << item.def->name;
+    EXPECT_LE(item.rect.y + item.rect.h, layout.canvas(tallest).height) << item.def->name;
+  }
+  const DrawItem& next = tall.items[*itemNamed(tall, "selanjutnya_btn")];
+  const Rect designedNext = next.def->rect;
+  EXPECT_FLOAT_EQ(next.rect.y, designedNext.y + tallest.extraHeight) << "the bottom row stays at the bottom";
+  const DrawItem* hit = hitTest(tall, next.rect.x + next.rect.w / 2, next.rect.y + next.rect.h / 2);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->element, f.shown("quiz", "selanjutnya_btn"));
+  EXPECT_EQ(hitTest(tall, designedNext.x + designedNext.w / 2, designedNext.y + designedNext.h / 2), nullptr)
+      << "nothing where the designed canvas had it";
+  const auto question = std::find_if(tall.items.begin(), tall.items.end(), [](const DrawItem& i) { return i.def->text == "{question}"; });
+  ASSERT_NE(question, tall.items.end());
+  EXPECT_GT(question->rect.h, question->def->rect.h + tallest.extraHeight / 3) << "a long question gets more room";
+
+  f.tap("quiz", "selanjutnya_btn");
+  f.tapMain("menu_btn");
+  f.tap("quit", "quit_next");
+  const Scene dialog = buildScene(*f.app, testing::realAssets().texts, tallest);
+  EXPECT_FLOAT_EQ(modalPanel(dialog)->y, 220 + tallest.extraHeight / 2) << "the dialog kept in the middle";
+  const auto backdrop = std::find_if(dialog.items.begin(), dialog.items.end(), [](const DrawItem& i) { return i.def->blocksInput; });
+  ASSERT_NE(backdrop, dialog.items.end());
+  EXPECT_FLOAT_EQ(backdrop->rect.h, layout.canvas(tallest).height) << "the dimming covers the taller canvas";
 }
 
 TEST(SceneTest, TheQuitDialogTakesEveryTap) {

@@ -1,0 +1,20 @@
+#include "ui/placement.h"
+
+#include "ui/view_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kuis {
+
+Placement placementFor(const Layout& layout, int windowW, int windowH) {
+  const Orientation o = layout.orientationFor(windowW, windowH);
+  if (o == Orientation::Landscape || layout.tallestHeight <= layout.canvasHeight) return {o, 0};
+  const float w = static_cast<float>(std::max(windowW, 1));
+  const float contentH = std::max(1.f, static_cast<float>(windowH) - ViewTransform::bannerHeightFor(windowW, windowH));
+  // Rounded down: the canvas never outgrows the window, so it still fills the width.
+  const float fitting = std::floor(layout.canvasWidth * contentH / w);
+  return {o, std::clamp(fitting, layout.canvasHeight, layout.tallestHeight) - layout.canvasHeight};
+}
+
+}  // namespace kuis
