@@ -226,12 +226,13 @@ describe('zoom and size', () => {
     }
   }
 
-  // A phone's 360x640 and 640x360 at 200 % browser zoom, and the smallest phones at 100 %.
+  // The smallest phones at 100 %, a phone's 360x640 and 640x360 at 200 % browser zoom, and a tall phone.
   const sizes = [
     [{ width: 320, height: 568 }, 3, true],
     [{ width: 568, height: 320 }, 3, true],
     [{ width: 180, height: 320 }, 6, false],
     [{ width: 320, height: 180 }, 6, false],
+    [{ width: 412, height: 915 }, 2.625, true],  // a tall phone
   ];
   test('the page lets a person pinch-zoom; every control is at least 48 CSS pixels down to 320x568, and its own at 200 % zoom', async () => {
     for (const [viewport, deviceScaleFactor, fingerSized] of sizes) {
