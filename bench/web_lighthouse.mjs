@@ -1,17 +1,20 @@
 // Lighthouse's mobile report on the browser build, beside the static title page:
-//   (cd bench && npm ci) && node bench/web_lighthouse.mjs [LABEL=WEB_DIR ...]   (default: build/wasm/web)
-// Lighthouse (pinned in bench/package-lock.json) drives Debian's Chromium, headless, with its
+//   node bench/web_lighthouse.mjs [LABEL=WEB_DIR ...]   (default: build/wasm/web; after ./tools/setup.sh test)
+// Lighthouse (pinned in tests/web/package-lock.json) drives Debian's Chromium, headless, with its
 // default mobile settings (a mid-range phone, simulated slow 4G and a 4x slower CPU). Each page
 // is run KUIS_LIGHTHOUSE_RUNS times (3); the medians of speed index, largest contentful paint,
 // first contentful paint and total blocking time are printed, with every run's figures.
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import lighthouse from 'lighthouse';
-import * as chromeLauncher from 'chrome-launcher';
-
 import { chromiumPath } from '../tests/web/browser.mjs';
 import { serve } from '../tests/web/serve.mjs';
+
+// Lighthouse as the browser tests pin it, from their folder: one version for both.
+const fromTests = createRequire(new URL('../tests/web/package.json', import.meta.url));
+const { default: lighthouse } = await import(fromTests.resolve('lighthouse'));
+const chromeLauncher = await import(fromTests.resolve('chrome-launcher'));
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const RUNS = Number(process.env.KUIS_LIGHTHOUSE_RUNS || 3);
