@@ -22,18 +22,21 @@ constexpr std::size_t kBytesPerSecond = kRate * 4;
 
 std::span<const unsigned char> musicBytes() { return *assets::find("music_bg.ogg"); }
 
-// The whole track as 16-bit stereo, decoded in one go.
-const std::vector<std::int16_t>& track() {
-  static const std::vector<std::int16_t> samples = [] {
+// The whole (stereo) track as the decoder's floats, in 16-bit units, decoded in one go.
+const std::vector<double>& track() {
+  static const std::vector<double> samples = [] {
     VorbisStream stream(musicBytes());
-    std::vector<std::int16_t> all(stream.lengthInFrames() * 2);
-    all.resize(stream.readStereo(all) * 2);
-    return all;
+    EXPECT_EQ(stream.floatChannels(), 2);
+    std::vector<float> all(stream.lengthInFrames() * 2);
+    all.resize(stream.readFloat(all) * 2);
+    std::vector<double> units;
+    for (float f : all) units.push_back(f * 32768.0);
+    return units;
   }();
   return samples;
 }
 
-std::int16_t scaled(std::int16_t s, double factor) {
+std::int16_t scaled(double s, double factor) {
   return static_cast<std::int16_t>(std::clamp(std::round(s * factor), -32768.0, 32767.0));
 }
 
@@ -132,7 +135,7 @@ TEST_F(AudioE2E, TheMusicPlaysFromItsBeginningAtTwiceItsLevel) {
   const std::size_t at = firstSound(out) - firstSound(want);
   for (std::size_t i = 0; i < want.size(); ++i) {
     outEnergy += static_cast<double>(out[at + i]) * out[at + i];
-    trackEnergy += static_cast<double>(track()[i]) * track()[i];
+    trackEnergy += track()[i] * track()[i];
   }
   EXPECT_NEAR(std::sqrt(outEnergy / trackEnergy), 2.0, 0.01) << "level ratio";
 }
