@@ -45,7 +45,9 @@ SdlAudioDevice::SdlAudioDevice(AudioFormat format, Fill fill) : format_(format),
   want.channels = static_cast<Uint8>(format.channels);
 #ifdef __EMSCRIPTEN__
   // A page's audio callback runs on its main thread, and each call costs the browser more than
-  // the mixing does: fewer, longer buffers (186 ms at the browser build's 22 kHz).
+  // the mixing does: fewer, longer buffers (186 ms at the browser build's 22 kHz). Not longer:
+  // music starts two buffers after it is asked for (8192 frames took 0.9 s). It stops at once,
+  // as the player closes the device when nothing plays.
   want.samples = 4096;
 #else
   want.samples = 1024;

@@ -233,6 +233,10 @@ void SdlSoundPlayer::reap() {
     silent = playbacks_.empty();
   }
   if (!silent || !begun_) return;
+  if (kCloseWhenSilent) {
+    want(false, false);
+    return;
+  }
   // No mixing while nothing plays; later, no device either.
   want(std::nullopt, false);
   if (tasks_ && !closeLater_.pending())

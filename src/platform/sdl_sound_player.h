@@ -37,6 +37,10 @@ class SdlSoundPlayer : public SoundPlayer {
   // still wakes for every buffer to write silence. Not at once, because closing
   // waits out a buffer or two, and a quick off-and-on should not pay for it.
   static constexpr std::chrono::milliseconds kCloseWhenIdle{1000};
+  // In a browser the device closes as soon as nothing plays: closing there is quick (no
+  // thread to join) and cuts off what the page had already queued for the speakers, so
+  // the music toggle falls silent at once however long the device's buffers are.
+  static constexpr bool kCloseWhenSilent = KUIS_SOUND_DEVICE_IN_LINE;
 
   // When output begins: at once, or when beginOutput() is called. The app begins
   // it once its first frame is on screen: readying a decoder need not delay that.
