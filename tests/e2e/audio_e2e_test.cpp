@@ -339,6 +339,74 @@ TEST_F(PlayerE2E, TheDeviceClosesOnceNothingHasPlayedForASecondAndOpensForTheNex
   expectSoundAt(out, firstSound(out), expected(2 * kRate, 3 * kRate, 1, 1));
 }
 
+// The browser's way of feeding the device, on the disk driver: the track's own channels as the
+// decoder's floats, which SDL hands on unconverted.
+TEST_F(AudioE2E, AFloatDeviceGetsTheDecodersSamplesScaledAndHeldAtFullScaleAndLoopsSeamlessly) {
+  TaskQueue tasks;
+  SdlSoundPlayer player(musicBytes(), &tasks, SdlSoundPlayer::Output::Now, SdlSoundPlayer::Samples::TrackInFloat);
+  ASSERT_TRUE(player.settle()) << "the device did what was asked";
+  ASSERT_TRUE(player.hasDevice());
+  EXPECT_EQ(player.format().rate, static_cast<int>(kRate));
+  EXPECT_EQ(player.format().channels, 2) << "the track is stereo";
+  EXPECT_TRUE(player.format().floatSamples);
+  const std::size_t frames = track().size() / 2;
+  const auto floats = [&] {
+    std::vector<float> samples(written() / sizeof(float));
+    std::ifstream in(file_, std::ios::binary);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    samples.resize(static_cast<std::size_t>(in.gcount()) / sizeof(float));
+    return samples;
+  };
+  struct Case {
+    std::string name;
+    std::size_t fromFrame;
+    int loopBackCount;
+    PlaybackSettings settings;
+    double left, right;
+  } cases[] = {
+      {"half level, panned right", kRate, 0, {0.5, 0.5}, 0.25, 0.5},
+      {"four times: loud parts held at full scale", 10 * kRate, 0, {4, 0}, 4, 4},
+      {"near the end, looping back once", frames - kRate / 4, 1, {1, 0}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t from = written() / sizeof(float);
+    const int startMs = static_cast<int>(c.fromFrame * 1000 / kRate);
+    const std::size_t startFrame = static_cast<std::size_t>(startMs) * kRate / 1000;
+    const auto handle = player.start({"music_bg"}, startMs, c.loopBackCount, c.settings);
+    ASSERT_TRUE(handle);
+    const std::size_t passFrames = std::min(frames - startFrame, kRate / 2);
+    waitFor(written() + 4 * 2 * (passFrames * static_cast<std::size_t>(c.loopBackCount + 1) + kRate / 2));
+    player.stop(*handle);
+    std::vector<double> want;  // in 16-bit units, as track() holds them
+    for (int pass = 0; pass <= c.loopBackCount; ++pass)
+      for (std::size_t f = startFrame; f < startFrame + passFrames; ++f) {
+        want.push_back(std::clamp(track()[2 * f] * c.left, -32768.0, 32768.0));
+        want.push_back(std::clamp(track()[2 * f + 1] * c.right, -32768.0, 32768.0));
+      }
+    const auto out = floats();
+    std::size_t at = from;
+    while (at < out.size() && out[at] == 0) ++at;
+    std::size_t wantAt = 0;
+    while (wantAt < want.size() && want[wantAt] == 0) ++wantAt;
+    ASSERT_GE(at, from + wantAt);
+    at -= wantAt;
+    ASSERT_EQ((at - from) % 2, 0u) << "frames stay aligned";
+    ASSERT_LE(at + want.size(), out.size());
+    int mismatches = 0;
+    bool held = false;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (std::abs(out[at + i] * 32768.0 - want[i]) > 0.01) ++mismatches;
+      held |= std::abs(out[at + i]) == 1.f;
+    }
+    EXPECT_EQ(mismatches, 0) << "samples off the decoder's, of " << want.size();
+    if (c.settings.gain > 1) {
+      EXPECT_TRUE(held) << "the four-times case reaches full scale";
+    }
+    waitFor(written() + 4 * kRate);  // the stopped one's last buffers are out
+  }
+}
+
 TEST_F(AudioE2E, StartsNotedBeforeOutputBeginsSoundOnceItDoes) {
   TaskQueue tasks;
   SdlSoundPlayer player(musicBytes(), &tasks, SdlSoundPlayer::Output::OnRequest);
