@@ -158,7 +158,9 @@ void BM_AudioOpen(benchmark::State& state) {
   useBenchDrivers();
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    kuis::SdlAudioDevice device(44100, [](std::span<std::int16_t> out) { std::fill(out.begin(), out.end(), 0); });
+    kuis::SdlAudioDevice device({44100, 2, false}, [](void* out, std::size_t frames) {
+      std::fill_n(static_cast<std::int16_t*>(out), 2 * frames, std::int16_t{0});
+    });
     state.SetIterationTime(secondsSince(t0));
     if (!device.isOpen()) {
       state.SkipWithError(SDL_GetError());
@@ -186,14 +188,15 @@ void BM_SoundPlayer(benchmark::State& state) {
 BENCHMARK(BM_SoundPlayer)->Arg(0)->Arg(1)->ArgName("start")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // One decoder over the track: opening it (headers and codebooks), and decoding
-// one second, the work the audio thread does per second of music.
+// one second as the player reads it (the decoder's floats), the work the audio thread does
+// per second of music.
 void BM_MusicStream(benchmark::State& state) {
   const auto music = *kuis::assets::find("music_bg.ogg");
   const bool decode = state.range(0) != 0;
-  std::vector<std::int16_t> second(2 * 44100);
+  std::vector<float> second(2 * 44100);
   for (auto _ : state) {
     kuis::VorbisStream stream(music);
-    if (decode) benchmark::DoNotOptimize(stream.readStereo(second));
+    if (decode) benchmark::DoNotOptimize(stream.readFloat(second));
   }
 }
 BENCHMARK(BM_MusicStream)->Arg(0)->Arg(1)->ArgName("one_second")->Unit(benchmark::kMillisecond);

@@ -480,6 +480,9 @@ main() {
   local shipped=(kuis "$APP" bench_bare_window "$BIN/bench_bare_window")
   [ -n "$BEFORE" ] && shipped+=("kuis before" "$BEFORE_APP")
   first_frame_interleaved "as shipped" "$X_SHIPPED" "${shipped[@]}"
+  # Like for like: the app points X's input method at an empty compose table by itself, so
+  # the bare window (and an older app) get the same setting from outside.
+  first_frame_interleaved "like for like (XCOMPOSEFILE=/dev/null)" "XCOMPOSEFILE=/dev/null" "${shipped[@]}"
   first_frame "kuis, software renderer only" "SDL_RENDER_DRIVER=software" "$APP"
   first_frame_interleaved "software + FB accel off" "$X_SOFT" kuis "$APP" bench_bare_window "$BIN/bench_bare_window"
   first_frame_interleaved "SDL_RENDER_DRIVER=opengl" "$X_GL" kuis "$APP" bench_bare_window "$BIN/bench_bare_window"

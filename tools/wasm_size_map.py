@@ -12,7 +12,7 @@ import sys
 
 # Which part a function belongs to, by its (demangled) name; the first rule that matches wins.
 PARTS = [
-    ("the app: drawing, sound and the loop (src/platform)", r"^kuis::(Sdl|sdl|FrameCache|createAppRenderer|runInBrowser|endInBrowser|mixStereo|saturate|\(anonymous namespace\)::(turn|onQueued|afterFrameDrawn|resting|wake))|^kuis_|^main$"),
+    ("the app: drawing, sound and the loop (src/platform)", r"^kuis::(Sdl|sdl|FrameCache|createAppRenderer|runInBrowser|endInBrowser|mixFrames|saturate|\(anonymous namespace\)::(turn|onQueued|afterFrameDrawn|resting|wake))|^kuis_|^main$"),
     ("the app: decoders' wrappers (src/media)", r"^kuis::(VorbisStream|PngPicture|assets::|requireSound|checkPng|DecodeError)"),
     ("the app: logic (src/core, ui, quiz, ...)", r"^kuis::"),
     ("stb_image (PNG)", r"^(stbi|stbi__)"),

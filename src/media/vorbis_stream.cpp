@@ -3,6 +3,7 @@
 #include "media/vorbis_headers.h"
 #include "media/vorbis_memory.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -63,6 +64,14 @@ std::size_t VorbisStream::readStereo(std::span<std::int16_t> out) {
   const int room = static_cast<int>(std::min<std::size_t>(out.size() & ~std::size_t{1}, INT_MAX - 1));
   if (room == 0 || lost_) return 0;
   return static_cast<std::size_t>(stb_vorbis_get_samples_short_interleaved(vorbis_.get(), 2, out.data(), room));
+}
+
+std::size_t VorbisStream::readFloat(std::span<float> out) {
+  const int channels = floatChannels();
+  const std::size_t frames = std::min<std::size_t>(out.size() / static_cast<std::size_t>(channels), INT_MAX / 2);
+  if (frames == 0 || lost_) return 0;
+  return static_cast<std::size_t>(stb_vorbis_get_samples_float_interleaved(
+      vorbis_.get(), channels, out.data(), static_cast<int>(frames) * channels));
 }
 
 bool VorbisStream::seek(std::size_t frame) {

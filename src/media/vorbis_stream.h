@@ -30,6 +30,12 @@ class VorbisStream {
   // Fills `out` with interleaved 16-bit stereo (a mono track on both sides) and
   // returns the frames written; fewer than asked only at the end of the track.
   std::size_t readStereo(std::span<std::int16_t> out);
+  // Channels readFloat() gives: the track's, at most two (more are left out).
+  int floatChannels() const { return channels_ < 2 ? channels_ : 2; }
+  // Fills `out` with interleaved float frames of floatChannels(), as the decoder makes them
+  // (full scale is 1, nothing converted), and returns the frames written; fewer than asked
+  // only at the end of the track.
+  std::size_t readFloat(std::span<float> out);
   // The next read starts at that frame; false when the track is shorter.
   bool seek(std::size_t frame);
   void rewind();

@@ -101,6 +101,9 @@ void settleProcess() {
   // C library raises this limit after the first such block is freed and puts the
   // later ones in a heap that seldom shrinks (about 1 MB more at the peak of a chapter).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // One heap for all threads: the reading thread's blocks go to the UI thread and the
+  // sound threads allocate little, so heaps of their own only kept pages of their own.
+  mallopt(M_ARENA_MAX, 1);
 #endif
 #if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
   // Nothing here takes typed text, so X's input method needs no compose table: reading

@@ -37,15 +37,17 @@ SdlAudioSubsystem::~SdlAudioSubsystem() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SdlAudioDevice::SdlAudioDevice(int sampleRate, Fill fill) : fill_(std::move(fill)) {
+SdlAudioDevice::SdlAudioDevice(AudioFormat format, Fill fill) : format_(format), fill_(std::move(fill)) {
   if (!subsystem_.started()) return;
   SDL_AudioSpec want{};
-  want.freq = sampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
+  want.freq = format.rate;
+  want.format = format.floatSamples ? AUDIO_F32SYS : AUDIO_S16SYS;
+  want.channels = static_cast<Uint8>(format.channels);
 #ifdef __EMSCRIPTEN__
   // A page's audio callback runs on its main thread, and each call costs the browser more than
-  // the mixing does: fewer, longer buffers (186 ms at the browser build's 22 kHz).
+  // the mixing does: fewer, longer buffers (186 ms at the browser build's 22 kHz). Not longer:
+  // music starts two buffers after it is asked for (8192 frames took 0.9 s). It stops at once,
+  // as the player closes the device when nothing plays.
   want.samples = 4096;
 #else
   want.samples = 1024;
@@ -70,7 +72,9 @@ bool SdlAudioDevice::paused() const { return !id_ || SDL_GetAudioDeviceStatus(id
 
 void SdlAudioDevice::callback(void* self, Uint8* stream, int len) {
   auto* device = static_cast<SdlAudioDevice*>(self);
-  device->fill_({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / sizeof(std::int16_t)});
+  const AudioFormat& f = device->format_;
+  const std::size_t frameBytes = static_cast<std::size_t>(f.channels) * (f.floatSamples ? sizeof(float) : sizeof(std::int16_t));
+  device->fill_(stream, static_cast<std::size_t>(len) / frameBytes);
 }
 
 }  // namespace kuis

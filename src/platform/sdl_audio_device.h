@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -24,19 +25,29 @@ class SdlAudioSubsystem {
   bool started_ = false;
 };
 
+// What the device is fed: interleaved frames of `channels` (1 or 2) at `rate`, as 16-bit
+// integers or as floats (full scale 1).
+struct AudioFormat {
+  int rate = 0;
+  int channels = 2;
+  bool floatSamples = false;
+};
+
 class SdlAudioDevice {
  public:
-  // Called on the audio thread with the device locked: fill every sample.
-  using Fill = std::function<void(std::span<std::int16_t> stereo)>;
+  // Called on the audio thread with the device locked: fill `frames` frames of the
+  // device's format at `samples` (std::int16_t or float, as asked for).
+  using Fill = std::function<void(void* samples, std::size_t frames)>;
 
-  // 16-bit stereo at `sampleRate`; SDL converts for the hardware. Opens paused.
+  // Fed in `format`; SDL converts for the hardware when it takes another. Opens paused.
   // Without a usable device, isOpen() is false and nothing else happens.
-  SdlAudioDevice(int sampleRate, Fill fill);
+  SdlAudioDevice(AudioFormat format, Fill fill);
   ~SdlAudioDevice();
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
   bool isOpen() const { return id_ != 0; }
+  const AudioFormat& format() const { return format_; }
   int framesPerBuffer() const { return frames_; }
   void pause(bool paused);
   bool paused() const;
@@ -44,6 +55,7 @@ class SdlAudioDevice {
  private:
   static void callback(void* self, Uint8* stream, int len);
 
+  AudioFormat format_;
   Fill fill_;
   SdlAudioSubsystem subsystem_;
   SDL_AudioDeviceID id_ = 0;

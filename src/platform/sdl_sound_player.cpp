@@ -8,8 +8,9 @@
 
 namespace kuis {
 
-SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output)
-    : music_(musicOgg), tasks_(tasks) {
+SdlSoundPlayer::SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output,
+                               Samples samples)
+    : music_(musicOgg), tasks_(tasks), samples_(samples) {
   playbacks_.reserve(kMaxPlaybacks);
 #if !KUIS_SOUND_DEVICE_IN_LINE
   try {
@@ -40,7 +41,8 @@ void SdlSoundPlayer::beginOutput() {
   std::optional<VorbisStream> probe;
   try {
     probe.emplace(music_);
-    sampleRate_ = probe->sampleRate();
+    const bool floats = samples_ == Samples::TrackInFloat;
+    format_ = {probe->sampleRate(), floats ? probe->floatChannels() : 2, floats};
   } catch (const std::exception&) {
     search_ = Search::None;  // no track to play: no device either
     return;
@@ -103,7 +105,7 @@ void SdlSoundPlayer::serveDevice() {
 void SdlSoundPlayer::serveWish(std::unique_lock<std::mutex>& lock) {
   busy_ = true;
   const bool open = wantOpen_, playing = wantPlaying_;
-  const int rate = sampleRate_;
+  const AudioFormat format = format_;
   lock.unlock();
   // Here, and only here, the sound server is waited for.
   if (open && !device_) {
@@ -111,12 +113,12 @@ void SdlSoundPlayer::serveWish(std::unique_lock<std::mutex>& lock) {
     if (!audio_) audio_ = std::make_unique<SdlAudioSubsystem>();
     std::unique_ptr<SdlAudioDevice> made;
     if (audio_->started())
-      made = std::make_unique<SdlAudioDevice>(rate, [this](std::span<std::int16_t> out) {
+      made = std::make_unique<SdlAudioDevice>(format, [this](void* out, std::size_t frames) {
         std::lock_guard mixing(mixMutex_);
-        fill(out);
+        fill(out, frames);
       });
     if (made && made->isOpen()) {
-      mix_.resize(static_cast<std::size_t>(made->framesPerBuffer()) * 2);  // before it first plays
+      mix_.resize(static_cast<std::size_t>(made->framesPerBuffer()) * static_cast<std::size_t>(format.channels));  // before it first plays
       device_ = std::move(made);
       search_ = Search::Found;
       open_ = true;
@@ -185,7 +187,7 @@ std::unique_ptr<SdlSoundPlayer::Playback> SdlSoundPlayer::makePlayback(std::uint
   std::unique_ptr<Playback> playback;
   try {
     if (!stream) stream.emplace(music_);
-    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(sampleRate_) / 1000;
+    const auto frame = static_cast<std::size_t>(std::max(0, startMs)) * static_cast<std::size_t>(format_.rate) / 1000;
     playback.reset(new Playback{id, std::move(*stream), frame, loopBackCount < 0 ? -1 : loopBackCount,
                                 gain * static_cast<float>(std::min(1.0, 1 - pan)),
                                 gain * static_cast<float>(std::min(1.0, 1 + pan))});
@@ -231,6 +233,10 @@ void SdlSoundPlayer::reap() {
     silent = playbacks_.empty();
   }
   if (!silent || !begun_) return;
+  if (kCloseWhenSilent) {
+    want(false, false);
+    return;
+  }
   // No mixing while nothing plays; later, no device either.
   want(std::nullopt, false);
   if (tasks_ && !closeLater_.pending())
@@ -244,10 +250,10 @@ void SdlSoundPlayer::reap() {
     });
 }
 
-void SdlSoundPlayer::fill(std::span<std::int16_t> out) {
-  const std::size_t frames = out.size() / 2;
-  if (mix_.size() < out.size()) mix_.resize(out.size());  // only if the device asks for more than it said
-  std::fill_n(mix_.begin(), out.size(), 0.f);
+void SdlSoundPlayer::fill(void* out, std::size_t frames) {
+  const std::size_t samples = frames * static_cast<std::size_t>(format_.channels);
+  if (mix_.size() < samples) mix_.resize(samples);  // only if the device asks for more than it said
+  std::fill_n(mix_.begin(), samples, 0.f);
   bool sounding = false, endedNow = false;
   for (auto& p : playbacks_) {
     if (p->ended) continue;
@@ -255,7 +261,11 @@ void SdlSoundPlayer::fill(std::span<std::int16_t> out) {
     endedNow |= p->ended;
     sounding |= !p->ended;
   }
-  saturate({mix_.data(), out.size()}, out);
+  const std::span<const float> mixed(mix_.data(), samples);
+  if (format_.floatSamples)
+    saturate(mixed, std::span<float>(static_cast<float*>(out), samples));
+  else
+    saturate(mixed, std::span<std::int16_t>(static_cast<std::int16_t*>(out), samples));
   if (endedNow && !sounding && tasks_ && !reapPosted_.exchange(true))
     tasks_->post([this, alive = std::weak_ptr<int>(alive_)] {
       if (alive.lock()) reap();
@@ -263,12 +273,14 @@ void SdlSoundPlayer::fill(std::span<std::int16_t> out) {
 }
 
 void SdlSoundPlayer::mixInto(Playback& p, std::size_t frames) {
-  std::array<std::int16_t, 2 * 512> decoded;
+  std::array<float, 2 * 1024> decoded;
+  const int from = p.stream.floatChannels(), to = format_.channels;
+  const auto fromCount = static_cast<std::size_t>(from), toCount = static_cast<std::size_t>(to);
   std::size_t done = 0;
   bool justLooped = false;
   while (done < frames) {
-    const std::size_t want = std::min(frames - done, decoded.size() / 2);
-    const std::size_t got = p.stream.readStereo({decoded.data(), 2 * want});
+    const std::size_t want = std::min(frames - done, decoded.size() / fromCount);
+    const std::size_t got = p.stream.readFloat({decoded.data(), fromCount * want});
     if (got == 0) {
       // The end of a pass: the next one follows in the same buffer, with no gap.
       if (p.loopsLeft == 0 || justLooped) {
@@ -285,7 +297,7 @@ void SdlSoundPlayer::mixInto(Playback& p, std::size_t frames) {
       continue;
     }
     justLooped = false;
-    mixStereo({mix_.data() + 2 * done, 2 * got}, {decoded.data(), 2 * got}, p.left, p.right);
+    mixFrames({mix_.data() + toCount * done, toCount * got}, to, {decoded.data(), fromCount * got}, from, p.left, p.right);
     done += got;
   }
 }

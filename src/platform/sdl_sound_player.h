@@ -37,12 +37,27 @@ class SdlSoundPlayer : public SoundPlayer {
   // still wakes for every buffer to write silence. Not at once, because closing
   // waits out a buffer or two, and a quick off-and-on should not pay for it.
   static constexpr std::chrono::milliseconds kCloseWhenIdle{1000};
+  // In a browser the device closes as soon as nothing plays: closing there is quick (no
+  // thread to join) and cuts off what the page had already queued for the speakers, so
+  // the music toggle falls silent at once however long the device's buffers are.
+  static constexpr bool kCloseWhenSilent = KUIS_SOUND_DEVICE_IN_LINE;
 
   // When output begins: at once, or when beginOutput() is called. The app begins
   // it once its first frame is on screen: readying a decoder need not delay that.
   // Until then a start is only noted, with its handle; it sounds from its start
   // position when output begins.
   enum class Output { Now, OnRequest };
+
+  // What the device is fed. Stereo16: 16-bit stereo whatever the track, which desktop
+  // sound servers take as it is. TrackInFloat: the track's own channels as the decoder's
+  // floats, which is what a browser's audio context takes, so SDL converts nothing there
+  // (its conversion would run on the page's main thread).
+  enum class Samples { Stereo16, TrackInFloat };
+#ifdef __EMSCRIPTEN__
+  static constexpr Samples kPlatformSamples = Samples::TrackInFloat;
+#else
+  static constexpr Samples kPlatformSamples = Samples::Stereo16;
+#endif
 
   // The audio driver starts, and the device opens, pauses and closes, on a thread
   // of the player's own: a sound server that hangs (it may take half a minute to
@@ -52,7 +67,8 @@ class SdlSoundPlayer : public SoundPlayer {
   // has the device paused at once and closed after kCloseWhenIdle. Without `tasks`
   // the device only pauses. Without a device the player stays silent. `musicOgg`
   // and `tasks` must outlive the player.
-  SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output = Output::Now);
+  SdlSoundPlayer(std::span<const unsigned char> musicOgg, TaskQueue* tasks, Output output = Output::Now,
+                 Samples samples = kPlatformSamples);
   ~SdlSoundPlayer() override;  // waits for the device thread
   SdlSoundPlayer(const SdlSoundPlayer&) = delete;
   SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
@@ -80,7 +96,9 @@ class SdlSoundPlayer : public SoundPlayer {
   int soundingCount() const;
   // True while the device mixes nothing at all (paused, closed or not there yet).
   bool devicePaused() const { return !playing_; }
-  int sampleRate() const { return sampleRate_; }
+  int sampleRate() const { return format_.rate; }
+  // What the device is fed, once output has begun.
+  const AudioFormat& format() const { return format_; }
 
  private:
   struct Playback {
@@ -111,7 +129,7 @@ class SdlSoundPlayer : public SoundPlayer {
   // Carries out what is wanted of the device; called with deviceMutex_ held, returns with it.
   void serveWish(std::unique_lock<std::mutex>& lock);
   void releaseDevice();
-  void fill(std::span<std::int16_t> out);  // audio thread, under mixMutex_
+  void fill(void* out, std::size_t frames);  // audio thread, under mixMutex_
   void mixInto(Playback& playback, std::size_t frames);
   // UI thread: drops playbacks that ended by themselves; has the device paused once
   // none is left, and closed later.
@@ -120,7 +138,8 @@ class SdlSoundPlayer : public SoundPlayer {
   std::span<const unsigned char> music_;
   TaskQueue* tasks_;
   TaskToken closeLater_;
-  int sampleRate_ = 0;
+  Samples samples_;
+  AudioFormat format_;
   bool begun_ = false;
   bool outputAsked_ = false;
   std::vector<Noted> noted_;

@@ -22,18 +22,21 @@ constexpr std::size_t kBytesPerSecond = kRate * 4;
 
 std::span<const unsigned char> musicBytes() { return *assets::find("music_bg.ogg"); }
 
-// The whole track as 16-bit stereo, decoded in one go.
-const std::vector<std::int16_t>& track() {
-  static const std::vector<std::int16_t> samples = [] {
+// The whole (stereo) track as the decoder's floats, in 16-bit units, decoded in one go.
+const std::vector<double>& track() {
+  static const std::vector<double> samples = [] {
     VorbisStream stream(musicBytes());
-    std::vector<std::int16_t> all(stream.lengthInFrames() * 2);
-    all.resize(stream.readStereo(all) * 2);
-    return all;
+    EXPECT_EQ(stream.floatChannels(), 2);
+    std::vector<float> all(stream.lengthInFrames() * 2);
+    all.resize(stream.readFloat(all) * 2);
+    std::vector<double> units;
+    for (float f : all) units.push_back(f * 32768.0);
+    return units;
   }();
   return samples;
 }
 
-std::int16_t scaled(std::int16_t s, double factor) {
+std::int16_t scaled(double s, double factor) {
   return static_cast<std::int16_t>(std::clamp(std::round(s * factor), -32768.0, 32767.0));
 }
 
@@ -132,7 +135,7 @@ TEST_F(AudioE2E, TheMusicPlaysFromItsBeginningAtTwiceItsLevel) {
   const std::size_t at = firstSound(out) - firstSound(want);
   for (std::size_t i = 0; i < want.size(); ++i) {
     outEnergy += static_cast<double>(out[at + i]) * out[at + i];
-    trackEnergy += static_cast<double>(track()[i]) * track()[i];
+    trackEnergy += track()[i] * track()[i];
   }
   EXPECT_NEAR(std::sqrt(outEnergy / trackEnergy), 2.0, 0.01) << "level ratio";
 }
@@ -334,6 +337,74 @@ TEST_F(PlayerE2E, TheDeviceClosesOnceNothingHasPlayedForASecondAndOpensForTheNex
   EXPECT_TRUE(player_->deviceOpen()) << "the close was cancelled by the new start";
   const auto out = output();
   expectSoundAt(out, firstSound(out), expected(2 * kRate, 3 * kRate, 1, 1));
+}
+
+// The browser's way of feeding the device, on the disk driver: the track's own channels as the
+// decoder's floats, which SDL hands on unconverted.
+TEST_F(AudioE2E, AFloatDeviceGetsTheDecodersSamplesScaledAndHeldAtFullScaleAndLoopsSeamlessly) {
+  TaskQueue tasks;
+  SdlSoundPlayer player(musicBytes(), &tasks, SdlSoundPlayer::Output::Now, SdlSoundPlayer::Samples::TrackInFloat);
+  ASSERT_TRUE(player.settle()) << "the device did what was asked";
+  ASSERT_TRUE(player.hasDevice());
+  EXPECT_EQ(player.format().rate, static_cast<int>(kRate));
+  EXPECT_EQ(player.format().channels, 2) << "the track is stereo";
+  EXPECT_TRUE(player.format().floatSamples);
+  const std::size_t frames = track().size() / 2;
+  const auto floats = [&] {
+    std::vector<float> samples(written() / sizeof(float));
+    std::ifstream in(file_, std::ios::binary);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    samples.resize(static_cast<std::size_t>(in.gcount()) / sizeof(float));
+    return samples;
+  };
+  struct Case {
+    std::string name;
+    std::size_t fromFrame;
+    int loopBackCount;
+    PlaybackSettings settings;
+    double left, right;
+  } cases[] = {
+      {"half level, panned right", kRate, 0, {0.5, 0.5}, 0.25, 0.5},
+      {"four times: loud parts held at full scale", 10 * kRate, 0, {4, 0}, 4, 4},
+      {"near the end, looping back once", frames - kRate / 4, 1, {1, 0}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t from = written() / sizeof(float);
+    const int startMs = static_cast<int>(c.fromFrame * 1000 / kRate);
+    const std::size_t startFrame = static_cast<std::size_t>(startMs) * kRate / 1000;
+    const auto handle = player.start({"music_bg"}, startMs, c.loopBackCount, c.settings);
+    ASSERT_TRUE(handle);
+    const std::size_t passFrames = std::min(frames - startFrame, kRate / 2);
+    waitFor(written() + 4 * 2 * (passFrames * static_cast<std::size_t>(c.loopBackCount + 1) + kRate / 2));
+    player.stop(*handle);
+    std::vector<double> want;  // in 16-bit units, as track() holds them
+    for (int pass = 0; pass <= c.loopBackCount; ++pass)
+      for (std::size_t f = startFrame; f < startFrame + passFrames; ++f) {
+        want.push_back(std::clamp(track()[2 * f] * c.left, -32768.0, 32768.0));
+        want.push_back(std::clamp(track()[2 * f + 1] * c.right, -32768.0, 32768.0));
+      }
+    const auto out = floats();
+    std::size_t at = from;
+    while (at < out.size() && out[at] == 0) ++at;
+    std::size_t wantAt = 0;
+    while (wantAt < want.size() && want[wantAt] == 0) ++wantAt;
+    ASSERT_GE(at, from + wantAt);
+    at -= wantAt;
+    ASSERT_EQ((at - from) % 2, 0u) << "frames stay aligned";
+    ASSERT_LE(at + want.size(), out.size());
+    int mismatches = 0;
+    bool held = false;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (std::abs(out[at + i] * 32768.0 - want[i]) > 0.01) ++mismatches;
+      held |= std::abs(out[at + i]) == 1.f;
+    }
+    EXPECT_EQ(mismatches, 0) << "samples off the decoder's, of " << want.size();
+    if (c.settings.gain > 1) {
+      EXPECT_TRUE(held) << "the four-times case reaches full scale";
+    }
+    waitFor(written() + 4 * kRate);  // the stopped one's last buffers are out
+  }
 }
 
 TEST_F(AudioE2E, StartsNotedBeforeOutputBeginsSoundOnceItDoes) {
