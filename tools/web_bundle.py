@@ -13,6 +13,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 COPIED = ("index.html", "manifest.webmanifest")
@@ -69,7 +70,11 @@ def main(argv):
         f.write(page)
     shutil.copyfile(os.path.join(source, "manifest.webmanifest"), os.path.join(out, "manifest.webmanifest"))
     shutil.copyfile(music, os.path.join(out, MUSIC))
-    subprocess.run([sys.executable, os.path.join(HERE, "make_web_icons.py"), out], check=True)
+    # The icons, drawn, then recompressed as the app's pictures are (a first visit fetches them).
+    with tempfile.TemporaryDirectory() as drawn:
+        subprocess.run([sys.executable, os.path.join(HERE, "make_web_icons.py"), drawn], check=True)
+        subprocess.run([sys.executable, os.path.join(HERE, "squeeze_pictures.py"), drawn, out], check=True,
+                       stdout=subprocess.DEVNULL)
 
     # Every file the page can ask for, whatever the build left there (kuis.js, kuis.wasm, ...).
     files = sorted(f for f in os.listdir(out) if os.path.isfile(os.path.join(out, f)) and f != WORKER)
