@@ -21,6 +21,7 @@ add_custom_command(OUTPUT ${_music_digest}
   COMMENT "Digest of the checked music"
   VERBATIM)
 target_sources(kuis PRIVATE src/platform/web_track_check.cpp ${_music_digest})
+target_sources(kuis_platform PRIVATE ${KUIS_WEB_PICTURES_HEADER})
 set_target_properties(kuis PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KUIS_WEB_DIR})
 # SDL's audio resumes the context on the first tap with these (the browser's rule). A file,
 # since a '$' does not survive the link command's quoting.
@@ -40,8 +41,8 @@ target_link_options(kuis PRIVATE
 
 add_custom_command(OUTPUT ${KUIS_WEB_DIR}/sw.js
   COMMAND ${KUIS_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/web ${KUIS_WEB_DIR}
-          ${KUIS_WEB_MUSIC}
-  DEPENDS kuis ${KUIS_WEB_MUSIC} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
+          ${KUIS_WEB_MUSIC} ${KUIS_WEB_PICTURES_PACK}
+  DEPENDS kuis ${KUIS_WEB_MUSIC} ${KUIS_WEB_PICTURES_PACK} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
           ${CMAKE_CURRENT_SOURCE_DIR}/tools/squeeze_pictures.py
           ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_artwork.py ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html
           ${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js
