@@ -1,11 +1,11 @@
 # What the browser build ships in place of the desktop's files, for a small download.
 
-# The music rendered again from its score (tools/make_music.sh) at a lighter Vorbis quality, in
+# The music rendered again from its score (tools/make_music.sh) at the lowest Vorbis quality (-1), in
 # mono at half the rate: a phone's speaker plays neither the stereo spread nor the top octave,
 # and decoding it costs the page a quarter of the work. It is a file of its own, fetched once the
 # first frame is up, not built into the code. Needs sox and oggenc (tools/setup.sh).
 set(KUIS_WEB_MUSIC ${CMAKE_CURRENT_BINARY_DIR}/generated/music.ogg)
-set(KUIS_WEB_MUSIC_QUALITY 0 CACHE STRING "Vorbis quality of the browser build's music (-1 to 10)")
+set(KUIS_WEB_MUSIC_QUALITY -1 CACHE STRING "Vorbis quality of the browser build's music (-1 to 10)")
 set(KUIS_WEB_MUSIC_CHANNELS 1 CACHE STRING "Channels of the browser build's music (1 or 2)")
 set(KUIS_WEB_MUSIC_RATE 22050 CACHE STRING "Sample rate of the browser build's music")
 add_custom_command(OUTPUT ${KUIS_WEB_MUSIC}
