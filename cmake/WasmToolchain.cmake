@@ -4,11 +4,15 @@
 # file and names their prefix itself.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-# A phone downloads every byte: optimised builds are built for size (the link runs binaryen's
-# wasm-opt at the same level).
-set(CMAKE_C_FLAGS_RELEASE_INIT "-Oz -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Oz -DNDEBUG")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Oz")
+# A phone downloads every byte: optimised builds are built for size, the libraries and the app
+# as one program at the link (LTO: what no caller reaches goes, across libraries too; binaryen's
+# wasm-opt runs at the same level). Set outright: CMake appends its own -O3 (or -Os) to an _INIT
+# value, and the last -O on the command line is the one that counts.
+foreach(_kuis_config RELEASE MINSIZEREL)
+  set(CMAKE_C_FLAGS_${_kuis_config} "-Oz -flto -DNDEBUG" CACHE STRING "Built for size" FORCE)
+  set(CMAKE_CXX_FLAGS_${_kuis_config} "-Oz -flto -DNDEBUG" CACHE STRING "Built for size" FORCE)
+  set(CMAKE_EXE_LINKER_FLAGS_${_kuis_config} "-Oz -flto" CACHE STRING "Built for size" FORCE)
+endforeach()
 
 # Emscripten's default emulator flag is rejected by node 20, which makes every
 # try_run fail silently; fetch() by path does not work under node either.

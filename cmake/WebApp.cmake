@@ -11,6 +11,17 @@ endforeach()
 find_program(KUIS_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH DOC "Debian's python3, with fontTools and PIL")
 
 target_sources(kuis_platform PRIVATE src/platform/web_loop.cpp src/platform/web_mirror.cpp)
+# The fetched music is checked against the digest of the track the build checked, in place of a
+# second reading by the reference Vorbis library: a source of the app itself, so that the
+# library's reader in kuis_core is never pulled into the link.
+set(_music_digest ${CMAKE_CURRENT_BINARY_DIR}/generated/web_music_digest.h)
+add_custom_command(OUTPUT ${_music_digest}
+  COMMAND ${CMAKE_COMMAND} -DMUSIC=${KUIS_WEB_MUSIC} -DOUT=${_music_digest} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebMusicDigest.cmake
+  DEPENDS ${KUIS_WEB_MUSIC} ${CMAKE_CURRENT_BINARY_DIR}/generated/assets_checked.stamp ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebMusicDigest.cmake
+  COMMENT "Digest of the checked music"
+  VERBATIM)
+target_sources(kuis PRIVATE src/platform/web_track_check.cpp ${_music_digest})
+target_sources(kuis_platform PRIVATE ${KUIS_WEB_PICTURES_HEADER})
 set_target_properties(kuis PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KUIS_WEB_DIR})
 # SDL's audio resumes the context on the first tap with these (the browser's rule). A file,
 # since a '$' does not survive the link command's quoting.
@@ -21,14 +32,18 @@ target_link_options(kuis PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  # The app reads no files (its assets are built in, the music comes through memory): without
+  # the file system's JavaScript, kuis.js is 40 % smaller.
+  -sFILESYSTEM=0
   # What each function costs: tools/wasm_size_map.py reads it (moved out of the served folder).
   --emit-symbol-map
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_library_funcs})
 
 add_custom_command(OUTPUT ${KUIS_WEB_DIR}/sw.js
   COMMAND ${KUIS_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/web ${KUIS_WEB_DIR}
-          ${KUIS_WEB_MUSIC}
-  DEPENDS kuis ${KUIS_WEB_MUSIC} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
+          ${KUIS_WEB_MUSIC} ${KUIS_WEB_PICTURES_PACK}
+  DEPENDS kuis ${KUIS_WEB_MUSIC} ${KUIS_WEB_PICTURES_PACK} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
+          ${CMAKE_CURRENT_SOURCE_DIR}/tools/squeeze_pictures.py
           ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_artwork.py ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html
           ${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js
   COMMENT "Page, manifest, music, icons and service worker, each precompressed"

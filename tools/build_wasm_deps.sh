@@ -32,11 +32,14 @@ for p in "${packages[@]}"; do
   fi
   versions+="$p=$v "
 done
-# The prefix is keyed by the source versions, the compiler, the patches and the recipe below the marker.
-key="$( { echo "$versions"; sed -n '/^# ---- recipe ----$/,$p' "$0"; cat "$root"/tools/wasm_patches/*.patch; emcc --version | head -1; } | sha256sum | cut -c1-16)"
+# The prefix is keyed by the source versions, the compiler and its settings, the patches and the
+# recipe below the marker.
+key="$( { echo "$versions"; sed -n '/^# ---- recipe ----$/,$p' "$0"; cat "$root"/tools/wasm_patches/*.patch "$root"/cmake/WasmToolchain.cmake; emcc --version | head -1; } | sha256sum | cut -c1-16)"
 prefix="$cache/prefix-$key"
 
+# A prefix in use is touched, so that another checkout's build, with a recipe of its own, keeps it.
 if [ -f "$prefix/.complete" ]; then
+  touch "$prefix/.complete"
   [ $print_prefix = 1 ] && echo "$prefix"
   exit 0
 fi
@@ -90,7 +93,11 @@ build() {  # name source-dir cmake-args...
 # spends drawing a frame); no GL, joysticks, haptics, sensors, power, locale, file-system
 # or shared-object support. Of the blitters only those for 32-bit pixels, the app's only kind
 # (text, pictures and the canvas): none from 1- or 8-bit or to 16-bit surfaces, no run-length
-# coding, no YUV. tools/wasm_patches/ gives the canvas's window surface its size
+# coding, no YUV, none for colour keys, per-surface alpha or 10-bit pixels, and none of the
+# generated blitters (the app's blits are plain copies and per-pixel blending, which the
+# hand-written ones do; anything else would take SDL's generic one). The software renderer
+# fills rectangles and copies textures, all the app asks of it: no points, lines, rotated copies
+# or triangles. tools/wasm_patches/ gives the canvas's window surface its size
 # in device pixels, not CSS pixels, so the picture is sharp at any pixel ratio.
 sdl="$(srcdir libsdl2)"
 for p in "$root"/tools/wasm_patches/sdl2-*.patch; do
@@ -98,7 +105,7 @@ for p in "$root"/tools/wasm_patches/sdl2-*.patch; do
 done
 build sdl2 "$sdl" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
-  "-DCMAKE_C_FLAGS=-DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0" \
+  "-DCMAKE_C_FLAGS=-DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0 -DSDL_HAVE_BLIT_AUTO=0 -DSDL_HAVE_BLIT_SPECIAL=0 -DSDL_SW_RENDER_SHAPES=0" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
   -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF
@@ -121,7 +128,8 @@ build sdl2_ttf "$(srcdir libsdl2-ttf)" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DBUILD_SHARED_LIBS=OFF
 
-# The reference Vorbis library, which the app uses to read a track's headers.
+# The reference Vorbis library, with which the build's asset check reads the music (the page
+# itself checks the fetched track against the digest the build wrote after that check).
 build ogg "$(srcdir libogg)" \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
 build vorbis "$(srcdir libvorbis)" \
@@ -129,8 +137,14 @@ build vorbis "$(srcdir libvorbis)" \
 
 echo "$versions" >"$prefix/.complete"
 rm -rf "$work"
-# Older prefixes of this cache are of no use any more.
-find "$cache" -maxdepth 1 -mindepth 1 \( -name 'prefix-*' -o -name 'work-*' \) ! -name "prefix-$key" -exec rm -rf {} + 2>/dev/null || true
+# Prefixes no build has asked for in a week are of no use any more (other checkouts of the
+# project, on recipes of their own, share this cache), nor are the folders of failed builds.
+for old in "$cache"/prefix-* "$cache"/work-*; do
+  [ "$old" = "$prefix" ] || [ ! -e "$old" ] && continue
+  stamp="$old/.complete"
+  [ -f "$stamp" ] || stamp="$old"
+  [ -n "$(find "$stamp" -maxdepth 0 -newermt '-7 days')" ] || rm -rf "$old"
+done
 log "done: $prefix"
 [ $print_prefix = 1 ] && echo "$prefix"
 exit 0

@@ -3,7 +3,7 @@
 icons, writes the service worker with every file, its digest and a version that changes
 whenever any file does, and puts a precompressed .gz and .br beside each file that shrinks.
 
-usage: web_bundle.py WEB_SOURCE_DIR OUT_DIR MUSIC_FILE
+usage: web_bundle.py WEB_SOURCE_DIR OUT_DIR MUSIC_FILE [PICTURES_PACK]
 """
 
 import concurrent.futures
@@ -13,11 +13,13 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 COPIED = ("index.html", "manifest.webmanifest")
 WORKER = "sw.js"
 MUSIC = "music.ogg"
+PICTURES = "pictures.pack"
 # Already compressed in their own way: a second pass saves nothing.
 STORED_AS_IS = (".png", ".ogg")
 
@@ -47,10 +49,11 @@ def precompress(path):
 
 
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) not in (4, 5):
         print(__doc__, file=sys.stderr)
         return 2
     source, out, music = argv[1], argv[2], argv[3]
+    pictures = argv[4] if len(argv) == 5 else None
     for stale in os.listdir(out):
         if stale.endswith((".gz", ".br")):
             os.remove(os.path.join(out, stale))
@@ -69,7 +72,13 @@ def main(argv):
         f.write(page)
     shutil.copyfile(os.path.join(source, "manifest.webmanifest"), os.path.join(out, "manifest.webmanifest"))
     shutil.copyfile(music, os.path.join(out, MUSIC))
-    subprocess.run([sys.executable, os.path.join(HERE, "make_web_icons.py"), out], check=True)
+    if pictures:
+        shutil.copyfile(pictures, os.path.join(out, PICTURES))
+    # The icons, drawn, then recompressed as the app's pictures are (a first visit fetches them).
+    with tempfile.TemporaryDirectory() as drawn:
+        subprocess.run([sys.executable, os.path.join(HERE, "make_web_icons.py"), drawn], check=True)
+        subprocess.run([sys.executable, os.path.join(HERE, "squeeze_pictures.py"), drawn, out], check=True,
+                       stdout=subprocess.DEVNULL)
 
     # Every file the page can ask for, whatever the build left there (kuis.js, kuis.wasm, ...).
     files = sorted(f for f in os.listdir(out) if os.path.isfile(os.path.join(out, f)) and f != WORKER)

@@ -31,6 +31,7 @@ int main(int argc, char* argv[]) {
   const int code = kuis::runReportingFaults([] {
 #ifdef __EMSCRIPTEN__
     // A page has no stop signals, and its animation frames drive the app, which outlives main().
+    kuis::expectLateAssets();
     kuis::runInBrowser(std::make_unique<kuis::SdlApp>(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0}));
     return 0;
 #else

@@ -41,7 +41,7 @@ StartupAssets loadBuiltInAssets() {
 #endif
   StartupAssets read{readAssets(assets::text("layout.json"), assets::text("questions.json"),
                                 [](std::string_view image) {
-                                  return assets::find("images/" + std::string(image) + ".png").has_value();
+                                  return assets::known("images/" + std::string(image) + ".png");
                                 }),
                      {},
                      musicReady};
@@ -289,6 +289,10 @@ void SdlApp::handleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlApp::assetsArrived() {
+  if (painter_->forgetMissingPictures()) dirty_ = true;  // a screen on show may have left one out
 }
 
 bool SdlApp::renderIfNeeded() {

@@ -59,6 +59,8 @@ class SdlApp : private AppExit {
   void handleEvent(const SDL_Event& event);
   // Draws a frame when something visible changed since the last one.
   bool renderIfNeeded();
+  // Assets came after the start (assets::arrive): pictures left out so far are drawn.
+  void assetsArrived();
 
   std::optional<int> exitCode() const { return exitCode_; }
   Core& core() { return *core_; }

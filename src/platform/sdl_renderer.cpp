@@ -161,6 +161,10 @@ void SdlRenderer::adoptDecoded(std::map<std::string, PngPicture> pictures) { dec
 
 void SdlRenderer::dropDecoded() { decoded_.clear(); }
 
+bool SdlRenderer::forgetMissingPictures() {
+  return std::erase_if(sizes_, [](const auto& entry) { return !entry.second; }) > 0;
+}
+
 std::optional<PictureSize> SdlRenderer::pictureSize(const std::string& name) {
   if (auto it = sizes_.find(name); it != sizes_.end()) return it->second;
   std::optional<PictureSize> size;

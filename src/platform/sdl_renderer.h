@@ -33,6 +33,8 @@ class SdlRenderer {
   void adoptDecoded(std::map<std::string, PngPicture> pictures);
   // Frees what was decoded ahead and not drawn.
   void dropDecoded();
+  // Pictures found missing are looked for again (they may have arrived since); true if there were any.
+  bool forgetMissingPictures();
 
  private:
   void drawItem(const DrawItem& item, const ViewTransform& view, const std::map<std::string, float>& sharedSizes);

@@ -2,6 +2,10 @@
 
 #include "platform/web_mirror.h"
 
+#include "media/embedded_assets.h"
+#include "media/sha256.h"
+#include "web_late_pictures.h"
+
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
@@ -28,6 +32,8 @@ namespace {
 std::unique_ptr<SdlApp> running;
 std::uint64_t framesAtLastTurn = 0;
 std::vector<unsigned char> music;  // the track, once the page has fetched it; outlives the player
+std::vector<unsigned char> pictures;  // the pictures the first screen does not show, once fetched
+bool picturesTaken = false;
 
 // A page must never block, and an idle one should do nothing at all: no animation frames,
 // no polling. A turn runs when SDL queues an event (input, resize, visibility: the DOM
@@ -112,6 +118,31 @@ int onQueued(void*, SDL_Event* event) {
 
 }  // namespace
 
+void expectLateAssets() {
+  for (std::string_view name : kLatePictures) assets::expect(name);
+}
+
+// The pack the build wrote (tools/pack_pictures.py), whole and unchanged, or nothing of it:
+// every picture in it was checked by the build, and the digest says it is that file.
+static bool takePictures(std::span<const unsigned char> pack) {
+  if (sha256Hex(pack) != kLatePicturesSha256) return false;
+  auto number = [&](std::size_t at) {
+    return std::uint32_t{pack[at]} | std::uint32_t{pack[at + 1]} << 8 | std::uint32_t{pack[at + 2]} << 16 |
+           std::uint32_t{pack[at + 3]} << 24;
+  };
+  for (std::size_t at = 0; at + 8 <= pack.size();) {
+    const std::size_t nameLength = number(at);
+    if (nameLength > pack.size() - at - 8) break;
+    const std::string_view name(reinterpret_cast<const char*>(pack.data()) + at + 4, nameLength);
+    const std::size_t size = number(at + 4 + nameLength);
+    at += 8 + nameLength;
+    if (size > pack.size() - at) break;
+    assets::arrive(name, pack.subspan(at, size));
+    at += size;
+  }
+  return true;
+}
+
 void runInBrowser(std::unique_ptr<SdlApp> app) {
   running = std::move(app);
   SDL_AddEventWatch(onQueued, nullptr);
@@ -144,6 +175,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuis_music_arrived() {
   if (!kuis::running || kuis::music.empty()) return;
   kuis::running->sound().provideMusic(kuis::music);
   kuis::wakeAfter(0);
+}
+
+// The page's room for the pictures the first screen does not show: it writes the pack there,
+// then calls kuis_pictures_arrived. Taken once.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* kuis_pictures_buffer(int size) {
+  if (size <= 0 || !kuis::running || kuis::picturesTaken) return nullptr;
+  kuis::pictures.assign(static_cast<std::size_t>(size), 0);
+  return kuis::pictures.data();
+}
+
+// The pack is in place: pictures left out so far are drawn. False when it is not the build's
+// own (cut short or damaged on the way): the page may fetch it again.
+extern "C" EMSCRIPTEN_KEEPALIVE int kuis_pictures_arrived() {
+  if (!kuis::running || kuis::picturesTaken || kuis::pictures.empty()) return 0;
+  if (!kuis::takePictures(kuis::pictures)) {
+    kuis::pictures.clear();
+    return 0;
+  }
+  kuis::picturesTaken = true;
+  kuis::running->assetsArrived();
+  kuis::wakeAfter(0);
+  return 1;
 }
 
 // The phone's Back gesture or button (the page keeps a history entry to catch it): what Escape does.
