@@ -47,8 +47,11 @@ async function openMenu(page) {
 // Waits for a frame after the `frames`th.
 const drawnAfter = (page, frames) => page.waitForFunction((frames) => window.kuisFrames > frames, frames, { timeout: 8000 });
 
+// The whole canvas, as one string.
+const canvasImage = (page) => page.evaluate(() => document.getElementById('canvas').toDataURL());
+
 describe('pictures after the first frame', () => {
-  let reference;
+  let reference, title;
   before(async () => {
     const context = await browser.newContext(B.PHONE);
     await B.countFrames(context);
@@ -56,6 +59,9 @@ describe('pictures after the first frame', () => {
     const arrived = page.waitForResponse((r) => r.url().endsWith('/pictures.pack'));
     await page.goto(server.url);
     await arrived;
+    await B.waitFor(page, 'the title screen', onTitle(page), { timeout: 30000 });
+    await page.waitForTimeout(100);
+    title = await canvasImage(page);
     await openMenu(page);
     reference = await menuPictures(page);
     await context.close();
@@ -70,6 +76,9 @@ describe('pictures after the first frame', () => {
     const held = new Promise((resolve) => { release = resolve; });
     await page.route('**/pictures.pack', async (route) => { await held; await route.continue(); });
     await page.goto(server.url);
+    await B.waitFor(page, 'the title screen', onTitle(page), { timeout: 30000 });
+    await page.waitForTimeout(100);
+    assert.equal(await canvasImage(page), title, 'the title needs nothing from the later file: its pictures are all built in');
     await openMenu(page);
     const without = await menuPictures(page);
     assert.notEqual(without, reference, 'no pictures yet');
