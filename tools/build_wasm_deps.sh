@@ -34,7 +34,7 @@ for p in "${packages[@]}"; do
 done
 # The prefix is keyed by the source versions, the compiler and its settings, the patches and the
 # recipe below the marker.
-key="$( { echo "$versions"; sed -n '/^# ---- recipe ----$/,$p' "$0"; cat "$root"/tools/wasm_patches/*.patch "$root"/cmake/WasmToolchain.cmake; emcc --version | head -1; } | sha256sum | cut -c1-16)"
+key="$( { echo "$versions"; sed -n '/^# ---- recipe ----$/,$p' "$0"; cat "$root"/tools/wasm_patches/*.patch "$root"/cmake/WasmToolchain.cmake; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)"
 prefix="$cache/prefix-$key"
 
 # A prefix in use is touched, so that another checkout's build, with a recipe of its own, keeps it.
