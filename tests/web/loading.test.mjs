@@ -31,7 +31,7 @@ describe('loading', () => {
     const context = await browser.newContext(B.PHONE);
     const page = await context.newPage();
     const errors = B.watchErrors(page);
-    await throttle(page, 400);
+    await throttle(page, 150);  // the code (about 240 kB) takes some 1.6 s: long enough to see the bar part way
     await page.goto(server.url, { waitUntil: 'commit' });
     await page.waitForSelector('#loading', { state: 'visible' });
     assert.match(await page.locator('#loading h1').innerText(), /^Kuis$/);
