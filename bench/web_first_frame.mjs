@@ -15,14 +15,11 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 import * as B from '../tests/web/browser.mjs';
 import { serve } from '../tests/web/serve.mjs';
+import { buildsFromArguments } from './web_builds.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const RUNS = Number(process.env.KUIS_BENCH_RUNS || 9);
-const builds = process.argv.slice(2).map((arg) => {
-  const at = arg.indexOf('=');
-  return at > 0 ? { label: arg.slice(0, at), dir: arg.slice(at + 1) } : { label: arg, dir: arg };
-});
-if (!builds.length) builds.push({ label: 'this build', dir: join(here, '..', 'build', 'wasm', 'web') });
+const builds = buildsFromArguments();
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const kB = (n) => (n / 1000).toFixed(1);

@@ -6,19 +6,12 @@
 // thread ran: the app, the audio callbacks, the browser's own work for the page), as a share of
 // the window. Nothing probes the page inside the window; afterwards a second window of the same
 // length checks that the music never stopped (the output's peak every half second).
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
 import * as B from '../tests/web/browser.mjs';
 import { serve } from '../tests/web/serve.mjs';
+import { buildsFromArguments } from './web_builds.mjs';
 
-const here = fileURLToPath(new URL('.', import.meta.url));
 const SECONDS = Number(process.env.KUIS_IDLE_SECONDS || 10);
-const builds = process.argv.slice(2).map((arg) => {
-  const at = arg.indexOf('=');
-  return at > 0 ? { label: arg.slice(0, at), dir: arg.slice(at + 1) } : { label: arg, dir: arg };
-});
-if (!builds.length) builds.push({ label: 'this build', dir: join(here, '..', 'build', 'wasm', 'web') });
+const builds = buildsFromArguments();
 
 async function taskSeconds(cdp) {
   const { metrics } = await cdp.send('Performance.getMetrics');

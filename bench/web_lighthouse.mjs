@@ -5,11 +5,11 @@
 // is run KUIS_LIGHTHOUSE_RUNS times (3); the medians of speed index, largest contentful paint,
 // first contentful paint and total blocking time are printed, with every run's figures.
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromiumPath } from '../tests/web/browser.mjs';
 import { serve } from '../tests/web/serve.mjs';
+import { buildsFromArguments } from './web_builds.mjs';
 
 // Lighthouse as the browser tests pin it, from their folder: one version for both.
 const fromTests = createRequire(new URL('../tests/web/package.json', import.meta.url));
@@ -18,11 +18,7 @@ const chromeLauncher = await import(fromTests.resolve('chrome-launcher'));
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const RUNS = Number(process.env.KUIS_LIGHTHOUSE_RUNS || 3);
-const builds = process.argv.slice(2).map((arg) => {
-  const at = arg.indexOf('=');
-  return at > 0 ? { label: arg.slice(0, at), dir: arg.slice(at + 1) } : { label: arg, dir: arg };
-});
-if (!builds.length) builds.push({ label: 'this build', dir: join(here, '..', 'build', 'wasm', 'web') });
+const builds = buildsFromArguments();
 
 const median = (xs) => { const s = xs.filter((x) => x !== null).sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : null; };
 const ms = (x) => (x === null ? 'none' : `${x.toFixed(0)} ms`);

@@ -114,6 +114,27 @@ export async function touchControl(page, locator) {
   await touch(page, await locator.first().boundingBox());
 }
 
+// A page of the app at `url` in `context`, on its title, with its offline copy in place; and
+// what it says is wrong from then on.
+export async function openOnTitle(context, url) {
+  const page = await context.newPage();
+  const errors = watchErrors(page);
+  await page.goto(url);
+  await waitFor(page, 'the title screen', onTitle(page));
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  return { page, errors };
+}
+
+// What the browser does when the tab goes to the background and comes back (a headless page is
+// always on show, so the page is told so the way a browser tells it).
+export async function setTabHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // Counts the frames the app puts on the canvas (each one pixel copy onto it), from before the
 // page's first script: read with presented(page).
 export async function countFrames(context) {

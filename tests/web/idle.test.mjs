@@ -5,8 +5,6 @@ import { after, before, describe, test } from 'node:test';
 
 import * as B from './browser.mjs';
 
-const { onTitle } = B;
-
 // Counts every animation frame and timer the page asks for, from before its first script.
 function countWakeUps() {
   window.kuisWakeUps = { frames: 0, timers: 0 };
@@ -27,11 +25,7 @@ describe('idle on a question', () => {
     const context = await browser.newContext(B.PHONE);
     await context.addInitScript(countWakeUps);
     await B.countFrames(context);
-    const page = await context.newPage();
-    const errors = B.watchErrors(page);
-    await page.goto(server.url);
-    await B.waitFor(page, 'the title screen', onTitle(page));
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    const { page, errors } = await B.openOnTitle(context, server.url);
     await B.toChapter(page, 1);
     assert.ok(await B.outputPeak(page) > 0.05, 'music playing');
     for (const music of ['on', 'off']) {

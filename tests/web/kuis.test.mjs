@@ -207,16 +207,6 @@ describe('music', () => {
   });
 });
 
-// What the browser does when the tab goes to the background and comes back (a headless page is
-// always on show, so the page is told so the way a browser tells it).
-async function setTabHidden(page, hidden) {
-  await page.evaluate((hidden) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-}
-
 describe('leaving the tab', () => {
   let server;
   before(async () => { server = await B.serveCopy(); });
@@ -232,11 +222,11 @@ describe('leaving the tab', () => {
     await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
     await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
     assert.ok(await B.outputPeak(page, 600) > 0.05, 'music unfocused');
-    await setTabHidden(page, true);
+    await B.setTabHidden(page, true);
     assert.ok(await B.outputPeak(page, 1200) > 0.05, 'music in the background');
     assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
     const frames = await B.presented(page);
-    await setTabHidden(page, false);
+    await B.setTabHidden(page, false);
     await page.waitForFunction((frames) => window.kuisFrames > frames, frames);  // a frame drawn on coming back
     await B.waitFor(page, 'the menu still', onMenu(page));
     assert.ok(await B.outputPeak(page) > 0.05, 'music still');

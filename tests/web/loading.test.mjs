@@ -58,10 +58,7 @@ describe('loading', () => {
   test('each file of the build comes from the server once, the offline copy included', async () => {
     const fresh = await B.serveCopy();
     const context = await browser.newContext(B.PHONE);
-    const page = await context.newPage();
-    await page.goto(fresh.url);
-    await B.waitFor(page, 'the title screen', onTitle(page));
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    const { page } = await B.openOnTitle(context, fresh.url);
     const cached = await page.evaluate(async () => {
       const cache = await caches.open((await caches.keys())[0]);
       return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();

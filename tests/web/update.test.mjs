@@ -28,14 +28,6 @@ async function secondBuild(dir) {
   }
 }
 
-async function setTabHidden(page, hidden) {
-  await page.evaluate((hidden) => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-}
-
 const buildOf = (page) => page.evaluate(() => document.querySelector('meta[name="kuis-build"]')?.content || 'first');
 
 let browser;
@@ -46,17 +38,13 @@ describe('a new build', () => {
   test('found on coming back mid-question waits for the menu, and is taken there', async () => {
     const server = await B.serveCopy();
     const context = await browser.newContext(B.PHONE);
-    const page = await context.newPage();
-    const errors = B.watchErrors(page);
-    await page.goto(server.url);
-    await B.waitFor(page, 'the title screen', onTitle(page));
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    const { page, errors } = await B.openOnTitle(context, server.url);
     await B.toChapter(page, 4);
     await page.evaluate(() => { window.kuisSamePage = true; });
 
     await secondBuild(server.dir);
-    await setTabHidden(page, true);
-    await setTabHidden(page, false);
+    await B.setTabHidden(page, true);
+    await B.setTabHidden(page, false);
     await page.waitForFunction(() => document.body.dataset.update === 'ready', null, { timeout: 15000 });
     await B.waitFor(page, 'the question still', onQuestion(page));
     assert.equal(await page.evaluate(() => window.kuisSamePage), true, 'not reloaded mid-chapter');
@@ -74,13 +62,10 @@ describe('a new build', () => {
   test('found while on the title is taken at once', async () => {
     const server = await B.serveCopy();
     const context = await browser.newContext(B.PHONE);
-    const page = await context.newPage();
-    await page.goto(server.url);
-    await B.waitFor(page, 'the title screen', onTitle(page));
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    const { page } = await B.openOnTitle(context, server.url);
     await secondBuild(server.dir);
-    await setTabHidden(page, true);
-    await setTabHidden(page, false);
+    await B.setTabHidden(page, true);
+    await B.setTabHidden(page, false);
     await page.waitForFunction(() => document.querySelector('meta[name="kuis-build"]'), null, { timeout: 15000 });
     await B.waitFor(page, 'the title of the new build', onTitle(page));
     assert.equal(await buildOf(page), 'next');
