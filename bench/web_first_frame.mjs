@@ -7,6 +7,7 @@
 // 'kuis-first-frame' mark), and to the static page's first contentful paint, 360x640 at 3x
 // with touch. Cold: a fresh browser profile each time (empty HTTP cache, no service worker).
 // Warm: reloads in a profile that has visited once (service worker and its cache in place).
+// Beside each, the app's own part: from its code compiled and instantiated to the first frame.
 // The pages take turns within each round, so machine load falls on all of them alike.
 import { readdir, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -64,8 +65,11 @@ const shown = (page, app) => page.evaluate((app) => new Promise((done) => {
   };
   look();
 }), !!app);
+// The app's own part of a start: from its code compiled and instantiated to its first frame.
+const appPart = (page) => page.evaluate(() =>
+  performance.getEntriesByName('kuis-first-frame')[0].startTime - performance.getEntriesByName('kuis-code-ready')[0].startTime);
 
-for (const p of pages) { p.cold = []; p.warm = []; }
+for (const p of pages) { p.cold = []; p.warm = []; p.coldApp = []; p.warmApp = []; }
 for (let i = 0; i < RUNS; i++) {
   for (const p of (i % 2 ? [...pages].reverse() : pages)) {
     const context = await browser.newContext(B.PHONE);
@@ -73,6 +77,7 @@ for (let i = 0; i < RUNS; i++) {
     const seen = p.app ? p.app.server.requests.length : 0;
     await page.goto(p.url);
     p.cold.push(await shown(page, p.app));
+    if (p.app) p.coldApp.push(await appPart(page));
     if (p.app && i === 0) {
       // What the first visit fetched before the first frame (the page's own account: bodies as
       // sent, compressed), then all it asked for once the offline copy is made.
@@ -105,6 +110,7 @@ for (let i = 0; i < RUNS; i++) {
   for (const { p, page } of (i % 2 ? [...warmPages].reverse() : warmPages)) {
     await page.reload();
     p.warm.push(await shown(page, p.app));
+    if (p.app) p.warmApp.push(await appPart(page));
   }
 }
 for (const { context } of warmPages) await context.close();
@@ -136,5 +142,6 @@ for (const p of pages) {
   console.log(`  ${p.label.padEnd(14)} cold ${median(p.cold).toFixed(1).padStart(6)} ms (${(median(p.cold) / median(base.cold)).toFixed(2)}x)` +
     `  warm ${median(p.warm).toFixed(1).padStart(6)} ms (${(median(p.warm) / median(base.warm)).toFixed(2)}x)`);
   console.log(`  ${''.padEnd(14)} cold runs: ${show(p.cold)}; warm runs: ${show(p.warm)}`);
+  if (p.app) console.log(`  ${''.padEnd(14)} of which code ready -> first frame: cold ${median(p.coldApp).toFixed(1)} ms, warm ${median(p.warmApp).toFixed(1)} ms`);
 }
 console.log(`chromium: ${B.chromiumPath()}`);
