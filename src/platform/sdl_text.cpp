@@ -23,6 +23,10 @@ TTF_Font* TextFitter::font(int pixelSize, bool bold) {
   if (!f)
     throw AssetError(std::string(bold ? "the bold font" : "the regular font") + " at " + std::to_string(pixelSize) +
                      " px: " + TTF_GetError());
+  // Unhinted, as the browser's font library draws (it has no hinter): each glyph is then loaded
+  // without running the auto-hinter, and the shaper reads its advance from the font's table
+  // instead of loading the glyph again for every line measured: half the work of a first frame.
+  TTF_SetFontHinting(f.get(), TTF_HINTING_NONE);
   if (faces_.size() >= kMaxFaces)
     faces_.erase(std::min_element(faces_.begin(), faces_.end(),
                                   [](const Face& x, const Face& y) { return x.lastUse < y.lastUse; }));
