@@ -77,7 +77,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   state.SetLabel(label);
 }
 // Fixed iteration counts where tear-down (closing the audio device waits for its
-// thread) costs far more than the timed part; the default would take minutes.
+// thread) costs far more than the timed section; the default would take minutes.
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // Tear-down, for completeness: it decides how quickly a relaunch can follow.

@@ -2,12 +2,12 @@
 //   node bench/web_first_frame.mjs [LABEL=WEB_DIR ...]   (default: build/wasm/web)
 // Size: every file a build serves, raw, as its precompressed .gz / .br where the build has one
 // (else gzip -9 / brotli 11 here), and what a first visit transfers from 127.0.0.1 (Chromium
-// takes brotli there, a secure context): all of it, and the part fetched before the first title frame.
+// takes brotli there, a secure context): all of it, and what is fetched before the first title frame.
 // Start-up: navigation start to the app's first title frame on the canvas (the page's
 // 'kuis-first-frame' mark), and to the static page's first contentful paint, 360x640 at 3x
 // with touch. Cold: a fresh browser profile each time (empty HTTP cache, no service worker).
 // Warm: reloads in a profile that has visited once (service worker and its cache in place).
-// Beside each, the app's own part: from its code compiled and instantiated to the first frame.
+// Beside each, the app's own share: from its code compiled and instantiated to the first frame.
 // The pages take turns within each round, so machine load falls on all of them alike.
 import { readdir, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -65,8 +65,8 @@ const shown = (page, app) => page.evaluate((app) => new Promise((done) => {
   };
   look();
 }), !!app);
-// The app's own part of a start: from its code compiled and instantiated to its first frame.
-const appPart = (page) => page.evaluate(() =>
+// The app's own share of a start: from its code compiled and instantiated to its first frame.
+const appShare = (page) => page.evaluate(() =>
   performance.getEntriesByName('kuis-first-frame')[0].startTime - performance.getEntriesByName('kuis-code-ready')[0].startTime);
 
 for (const p of pages) { p.cold = []; p.warm = []; p.coldApp = []; p.warmApp = []; }
@@ -77,7 +77,7 @@ for (let i = 0; i < RUNS; i++) {
     const seen = p.app ? p.app.server.requests.length : 0;
     await page.goto(p.url);
     p.cold.push(await shown(page, p.app));
-    if (p.app) p.coldApp.push(await appPart(page));
+    if (p.app) p.coldApp.push(await appShare(page));
     if (p.app && i === 0) {
       // What the first visit fetched before the first frame (the page's own account: bodies as
       // sent, compressed), then all it asked for once the offline copy is made.
@@ -110,7 +110,7 @@ for (let i = 0; i < RUNS; i++) {
   for (const { p, page } of (i % 2 ? [...warmPages].reverse() : warmPages)) {
     await page.reload();
     p.warm.push(await shown(page, p.app));
-    if (p.app) p.warmApp.push(await appPart(page));
+    if (p.app) p.warmApp.push(await appShare(page));
   }
 }
 for (const { context } of warmPages) await context.close();

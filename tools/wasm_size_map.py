@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""What each part of the browser build's kuis.wasm costs: the code of each function, from the
-symbol map the link writes (--emit-symbol-map), summed by the library or part of the app it
+"""What each piece of the browser build's kuis.wasm costs: the code of each function, from the
+symbol map the link writes (--emit-symbol-map), summed by the library or layer of the app it
 belongs to, beside the data built in and the other sections.
 
 usage: wasm_size_map.py KUIS_WASM SYMBOL_MAP [--functions N]   (N: also list the N largest functions)
@@ -10,8 +10,8 @@ import re
 import subprocess
 import sys
 
-# Which part a function belongs to, by its (demangled) name; the first rule that matches wins.
-PARTS = [
+# Which group a function belongs to, by its (demangled) name; the first rule that matches wins.
+GROUPS = [
     ("the app: drawing, sound and the loop (src/platform)", r"^kuis::(Sdl|sdl|FrameCache|createAppRenderer|runInBrowser|endInBrowser|mixFrames|saturate|\(anonymous namespace\)::(turn|onQueued|afterFrameDrawn|resting|wake))|^kuis_|^main$"),
     ("the app: decoders' wrappers (src/media)", r"^kuis::(VorbisStream|PngPicture|assets::|requireSound|checkPng|DecodeError)"),
     ("the app: logic (src/core, ui, quiz, ...)", r"^kuis::"),
@@ -106,21 +106,21 @@ def main(argv):
     # The map escapes some characters as \\XX (hex).
     raw = [re.sub(r"\\([0-9a-f]{2})", lambda m: chr(int(m.group(1), 16)), names.get(i, "function %d" % i)) for i, _ in bodies]
     demangled = subprocess.run(["c++filt"], input="\n".join(raw), capture_output=True, text=True).stdout.split("\n")
-    rules = [(title, re.compile(rule)) for title, rule in PARTS]
-    parts = {title: 0 for title, _ in PARTS}
+    rules = [(title, re.compile(rule)) for title, rule in GROUPS]
+    groups = {title: 0 for title, _ in GROUPS}
     largest = []
     for (index, size), name in zip(bodies, demangled):
         for title, rule in rules:
             if rule.search(name):
-                parts[title] += size
+                groups[title] += size
                 break
         largest.append((size, name))
 
     print("kuis.wasm: %d bytes" % len(data))
     for title, size in sorted(totals.items(), key=lambda kv: -kv[1]):
         print("  %-12s %9d" % (title + ":", size))
-    print("code by part (%d functions):" % len(bodies))
-    for title, size in sorted(parts.items(), key=lambda kv: -kv[1]):
+    print("code by group (%d functions):" % len(bodies))
+    for title, size in sorted(groups.items(), key=lambda kv: -kv[1]):
         if size:
             print("  %-55s %9d" % (title, size))
     if listed:

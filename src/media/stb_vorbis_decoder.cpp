@@ -41,7 +41,7 @@ void Ledger::track(void* p) {
 void* allocate(std::size_t size) {
   if (current) current->charge(size);
   // Zeroed: after a damaged field ends its setup, the decoder's clean-up walks whole
-  // tables it filled only in part, and the entries it never reached must read as empty.
+  // tables it had not finished filling, and the entries it never reached must read as empty.
   void* p = size > kLargestAllocation ? nullptr : std::calloc(1, size);
   // Its clean-up after a failed allocation reads lists it never filled; ending the
   // setup at once, with the ledger freeing all, is safe.

@@ -1,5 +1,5 @@
 // What the Vorbis decoder takes from the heap while a stream opens. Its setup
-// frees only part of what it took when a damaged file makes it fail half way;
+// frees only some of what it took when a damaged file makes it fail half way;
 // a ledger written while it opens lets the rest be freed too.
 #pragma once
 

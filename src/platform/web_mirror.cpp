@@ -93,10 +93,10 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
                      {"h", p.h}});
   }
   json focus = scene.focus ? json(*scene.focus) : json(nullptr);
-  json bannerPart = nullptr;
+  json bannerPiece = nullptr;
   if (!banner.empty()) {
     const PixelRect b = view.bannerPixels();
-    bannerPart = {{"name", banner}, {"x", b.x / ratio}, {"y", b.y / ratio}, {"w", b.w / ratio}, {"h", b.h / ratio}};
+    bannerPiece = {{"name", banner}, {"x", b.x / ratio}, {"y", b.y / ratio}, {"w", b.w / ratio}, {"h", b.h / ratio}};
   }
   // A turn or a resize moves every box while the items stay the same: the page places them anew.
   const PixelRect window = view.windowPixels();
@@ -109,7 +109,7 @@ std::string mirrorOf(const Scene& scene, const ViewTransform& view, std::uint64_
               {"screen", screenKey(scene)},
               {"announcement", {{"text", scene.announcement}, {"count", announcements}}},
               {"items", std::move(items)},
-              {"banner", std::move(bannerPart)}}
+              {"banner", std::move(bannerPiece)}}
       .dump();
 }
 

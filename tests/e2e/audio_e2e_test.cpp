@@ -215,7 +215,7 @@ TEST_F(PlayerE2E, GainPanAndStartPositionShapeTheSamples) {
   } cases[] = {
       {"the track's own level", 0, {1, 0}, 1, 1, 0},
       {"from 1.5 s on", 1500, {1, 0}, 1, 1, second * 3 / 2},
-      {"four times: loud parts held at the limits", 10000, {4, 0}, 4, 4, 10 * second},
+      {"four times: loud passages held at the limits", 10000, {4, 0}, 4, 4, 10 * second},
       {"full right", 2000, {1, 1}, 0, 1, 2 * second},
       {"half left", 2000, {2, -0.5}, 2, 1, 2 * second},
       {"pan beyond the edge is the edge", 2000, {1, -3}, 1, 0, 2 * second},
@@ -365,7 +365,7 @@ TEST_F(AudioE2E, AFloatDeviceGetsTheDecodersSamplesScaledAndHeldAtFullScaleAndLo
     double left, right;
   } cases[] = {
       {"half level, panned right", kRate, 0, {0.5, 0.5}, 0.25, 0.5},
-      {"four times: loud parts held at full scale", 10 * kRate, 0, {4, 0}, 4, 4},
+      {"four times: loud passages held at full scale", 10 * kRate, 0, {4, 0}, 4, 4},
       {"near the end, looping back once", frames - kRate / 4, 1, {1, 0}, 1, 1},
   };
   for (const auto& c : cases) {

@@ -108,7 +108,7 @@ TEST(StartupTest, NoUserEventLeftIsAStartupErrorAndReleasesEverything) {
       {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // Another part of the process took every user event type SDL has.
+        // Other code in the process took every user event type SDL has.
         while (SDL_RegisterEvents(1) != static_cast<Uint32>(-1)) {
         }
         try {

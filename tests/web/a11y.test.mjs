@@ -111,7 +111,7 @@ describe('by role and name', () => {
       await check('the title');
       // The banner a sighted player sees below the screens is read too, last.
       const banner = 'Iklan: Kuis: asah otak setiap hari!';
-      assert.equal(await page.locator('#mirror .part').last().textContent(), banner, `the banner${turned}`);
+      assert.equal(await page.locator('#mirror .piece').last().textContent(), banner, `the banner${turned}`);
       await page.getByRole('button', { name: 'Keluar dari aplikasi' }).click();
       const dialog = page.getByRole('dialog', { name: 'Keluar dari aplikasi?' });
       await dialog.waitFor();
@@ -121,7 +121,7 @@ describe('by role and name', () => {
       await page.getByRole('button', { name: 'Mulai' }).click();
       await page.getByRole('heading', { name: 'Kuis' }).waitFor();
       await check('the chapter menu');
-      assert.equal(await page.locator('#mirror .part').last().textContent(), banner, `the banner on the menu${turned}`);
+      assert.equal(await page.locator('#mirror .piece').last().textContent(), banner, `the banner on the menu${turned}`);
       await playByRole(page, 3, [1, 2, 5, 8, 9], check);
       await check('the result');
       const ad = page.getByRole('dialog', { name: 'Iklan' });

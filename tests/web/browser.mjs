@@ -72,7 +72,7 @@ export const interstitial = (page) => page.getByRole('dialog', { name: 'Iklan' }
 
 // Everything the page's copy of the screen holds, in reading order ([name] for a button).
 export async function onShow(page) {
-  return page.evaluate(() => [...document.querySelectorAll('#mirror .part')]
+  return page.evaluate(() => [...document.querySelectorAll('#mirror .piece')]
     .map((e) => (e.tagName === 'BUTTON' ? `[${e.textContent}]` : e.textContent || e.alt))).catch(() => ['(no page)']);
 }
 

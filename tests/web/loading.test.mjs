@@ -31,14 +31,14 @@ describe('loading', () => {
     const context = await browser.newContext(B.PHONE);
     const page = await context.newPage();
     const errors = B.watchErrors(page);
-    await throttle(page, 150);  // the code (about 240 kB) takes some 1.6 s: long enough to see the bar part way
+    await throttle(page, 150);  // the code (about 240 kB) takes some 1.6 s: long enough to see the bar halfway
     await page.goto(server.url, { waitUntil: 'commit' });
     await page.waitForSelector('#loading', { state: 'visible' });
     assert.match(await page.locator('#loading h1').innerText(), /^Kuis$/);
     assert.equal(await page.evaluate(() => document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('#loading') !== null), true,
       'the loading screen is what shows');
     const progress = () => page.locator('#bar').getAttribute('aria-valuenow').then(Number);
-    // Part way: some bytes in, not all.
+    // Halfway: some bytes in, not all.
     await page.waitForFunction(() => {
       const v = Number(document.getElementById('bar').getAttribute('aria-valuenow'));
       return v > 0 && v < 100;

@@ -83,7 +83,7 @@ test('on a 412x915 phone the screens fill the height, and taps land where the co
 
   // With the accessible copy out of the way of pointers, a tap reaches the canvas: where the
   // next button is drawn on the taller canvas, it presses it.
-  const aside = await page.addStyleTag({ content: '#mirror button.part { pointer-events: none !important; }' });
+  const aside = await page.addStyleTag({ content: '#mirror button.piece { pointer-events: none !important; }' });
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
   await page.getByText('Soal 2 dari 10', { exact: true }).waitFor();
   await aside.evaluate((style) => style.remove());
