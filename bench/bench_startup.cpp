@@ -10,6 +10,7 @@
 #include "platform/sdl_app.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_sound_player.h"
+#include "core/asset_check.h"
 #include "core/scene.h"
 
 #include <SDL.h>
@@ -104,6 +105,22 @@ void BM_LoadAssets(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond);
+
+// What the app itself reads before its first frame: the layout alone, then with the chapter texts
+// and the check of every element's picture and placeholders.
+void BM_ReadLayout(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(kuis::parseLayout(kuis::assets::text("layout.json"), "layout.json"));
+}
+BENCHMARK(BM_ReadLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadAssets(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kuis::readAssets(kuis::assets::text("layout.json"), kuis::assets::text("questions.json"),
+                                              [](std::string_view image) {
+                                                return kuis::assets::known("images/" + std::string(image) + ".png");
+                                              }));
+}
+BENCHMARK(BM_ReadAssets)->Unit(benchmark::kMicrosecond);
 
 // SDL itself: video and events subsystems plus the font library.
 void BM_SdlInitAndQuit(benchmark::State& state) {

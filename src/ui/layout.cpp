@@ -75,26 +75,32 @@ class LayoutReader {
 
   ElementLayout element(const json& j, const std::string& where) {
     if (!j.is_object()) r_.fail(where, "an element must be an object");
-    json merged = json::object();
+    // Only an element built on a prototype is copied: the rest are read where they stand.
+    json built;
     if (auto p = j.find("proto"); p != j.end()) {
       auto protoName = r_.text(*p, where, "proto");
       auto it = prototypes_.find(protoName);
       if (it == prototypes_.end()) r_.fail(where, "unknown prototype '" + protoName + "'");
       if (!it->is_object()) r_.fail(where, "'" + protoName + "' is a screen prototype, not an element's");
-      merged = *it;
+      built = *it;
+      for (const auto& [key, value] : j.items())
+        if (key != "proto") built[key] = value;
     }
-    for (const auto& [key, value] : j.items())
-      if (key != "proto") merged[key] = value;
+    const json& merged = built.is_null() ? j : built;
+    const auto field = [&merged](std::string_view key) -> const json* {
+      const auto it = merged.find(key);
+      return it == merged.end() ? nullptr : &*it;
+    };
 
     std::string at = where;
-    if (merged.contains("name") && merged["name"].is_string()) at += ", element '" + merged["name"].get<std::string>() + "'";
+    if (const json* n = field("name"); n && n->is_string()) at += ", element '" + n->get<std::string>() + "'";
     r_.onlyKeys(merged,
                 {"name", "kind", "visible", "text", "style", "image", "hosts", "rect", "landscape", "blocks_input", "bleed",
                  "outcome_of", "label", "keys", "focus", "announce"},
                 at);
 
     ElementLayout e;
-    if (merged.contains("name")) e.name = r_.text(merged["name"], at, "name");
+    if (const json* v = field("name")) e.name = r_.text(*v, at, "name");
     if (e.name.find_first_of("{}") != std::string::npos) r_.fail(at, "field 'name' has an unfilled {...}");
     auto kind = r_.text(r_.member(merged, "kind", at), at, "kind");
     bool known = false;
@@ -102,21 +108,21 @@ class LayoutReader {
       if (k.name == kind) e.kind = k.kind, known = true;
     if (!known) r_.fail(at, "unknown kind '" + kind + "'");
     if (needsName(e.kind) && e.name.empty()) r_.fail(at, "a " + kind + " needs a name");
-    if (merged.contains("visible")) e.visible = r_.flag(merged["visible"], at, "visible");
-    if (merged.contains("blocks_input")) e.blocksInput = r_.flag(merged["blocks_input"], at, "blocks_input");
-    if (merged.contains("bleed")) e.bleed = r_.flag(merged["bleed"], at, "bleed");
-    if (merged.contains("outcome_of")) {
-      const auto letter = r_.text(merged["outcome_of"], at, "outcome_of");
+    if (const json* v = field("visible")) e.visible = r_.flag(*v, at, "visible");
+    if (const json* v = field("blocks_input")) e.blocksInput = r_.flag(*v, at, "blocks_input");
+    if (const json* v = field("bleed")) e.bleed = r_.flag(*v, at, "bleed");
+    if (const json* v = field("outcome_of")) {
+      const auto letter = r_.text(*v, at, "outcome_of");
       if (letter.size() != 1 || letter[0] < 'a' || letter[0] > 'd') r_.fail(at, "field 'outcome_of' must be a, b, c or d");
       e.outcomeOf = letter[0];
     }
-    if (merged.contains("text")) e.text = r_.text(merged["text"], at, "text");
-    if (merged.contains("label")) e.label = r_.text(merged["label"], at, "label");
-    if (merged.contains("announce")) e.announce = r_.text(merged["announce"], at, "announce");
-    if (merged.contains("focus")) e.focusFirst = r_.flag(merged["focus"], at, "focus");
-    if (merged.contains("keys")) {
-      if (!merged["keys"].is_array()) r_.fail(at, "field 'keys' must be a list");
-      for (const auto& k : merged["keys"]) {
+    if (const json* v = field("text")) e.text = r_.text(*v, at, "text");
+    if (const json* v = field("label")) e.label = r_.text(*v, at, "label");
+    if (const json* v = field("announce")) e.announce = r_.text(*v, at, "announce");
+    if (const json* v = field("focus")) e.focusFirst = r_.flag(*v, at, "focus");
+    if (const json* keys = field("keys")) {
+      if (!keys->is_array()) r_.fail(at, "field 'keys' must be a list");
+      for (const auto& k : *keys) {
         auto key = r_.text(k, at, "keys");
         if (key != "confirm" && key != "back" && !(key.size() == 1 && key[0] >= 'a' && key[0] <= 'd'))
           r_.fail(at, "unknown key '" + key + "' (a, b, c, d, confirm or back)");
@@ -125,9 +131,9 @@ class LayoutReader {
     }
     if ((!e.keys.empty() || e.focusFirst) && e.kind != ElementKind::Control)
       r_.fail(at, "only a control takes keys and the focus");
-    if (merged.contains("image")) e.image = r_.text(merged["image"], at, "image");
-    if (merged.contains("style")) {
-      e.style = r_.text(merged["style"], at, "style");
+    if (const json* v = field("image")) e.image = r_.text(*v, at, "image");
+    if (const json* v = field("style")) {
+      e.style = r_.text(*v, at, "style");
       if (!layout_.styles.contains(e.style)) r_.fail(at, "unknown style '" + e.style + "'");
     }
     if ((e.kind == ElementKind::Marker || e.kind == ElementKind::Picture) && e.image.empty())
@@ -135,7 +141,7 @@ class LayoutReader {
     if (e.kind == ElementKind::Host) {
       e.hosts = r_.text(r_.member(merged, "hosts", at), at, "hosts");
       hostRefs_.push_back({sequenceBeingRead_, e.hosts, at});
-    } else if (merged.contains("hosts")) {
+    } else if (field("hosts")) {
       r_.fail(at, "only a host has the field 'hosts'");
     }
     if (e.kind != ElementKind::Host) {
@@ -143,7 +149,7 @@ class LayoutReader {
       e.landscapeRect = e.rect;
       e.landscapeStyle = e.style;
       landscape(e, merged, at);
-    } else if (merged.contains("landscape")) {
+    } else if (field("landscape")) {
       r_.fail(at, "a host has no placement of its own");
     }
     return e;
@@ -171,7 +177,8 @@ class LayoutReader {
     std::set<std::string> usedShared, sharedPlaced;
     for (std::size_t i = 0; i < screens.size(); ++i) {
       const std::string at = where + ", screen " + std::to_string(i + 1);
-      const json elements = screenElements(screens[i], at);
+      json filled;
+      const json& elements = screenElements(screens[i], at, filled);
       ScreenLayout screen;
       std::set<std::string> names;
       for (const auto& ej : elements) {
@@ -223,7 +230,8 @@ class LayoutReader {
   // screen prototype P, with each {key} of "with" filled in their names and pictures, then the
   // fields under "change" set on the element of that (filled) name. Near-copies of a screen are
   // written once that way, and each copy says only how it differs.
-  json screenElements(const json& sj, const std::string& at) const {
+  // A list is returned as it stands; a prototype's elements are built in `filled`.
+  const json& screenElements(const json& sj, const std::string& at, json& filled) const {
     if (sj.is_array()) return sj;
     if (!sj.is_object() || !sj.contains("proto"))
       r_.fail(at, "a screen must be a list of elements or {\"proto\": ...}");
@@ -232,7 +240,7 @@ class LayoutReader {
     auto it = prototypes_.find(protoName);
     if (it == prototypes_.end()) r_.fail(at, "unknown prototype '" + protoName + "'");
     if (!it->is_array()) r_.fail(at, "'" + protoName + "' is an element prototype, not a screen's");
-    json elements = *it;
+    json& elements = filled = *it;
 
     const json with = sj.value("with", json::object());
     if (!with.is_object()) r_.fail(at, "field 'with' must map keys to texts");
@@ -524,7 +532,9 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
     if (!doc["texts"].is_object()) r.fail("", "field 'texts' must map names to texts");
     for (const auto& [name, tj] : doc["texts"].items()) layout.texts[name] = r.text(tj, "texts", name);
   }
-  json prototypes = doc.value("prototypes", json::object());
+  static const json kNoPrototypes = json::object();
+  const auto protoField = doc.find("prototypes");
+  const json& prototypes = protoField == doc.end() ? kNoPrototypes : *protoField;
   if (!prototypes.is_object()) r.fail("", "field 'prototypes' must be an object");
 
   LayoutReader reader(r, layout, prototypes);
