@@ -65,9 +65,21 @@ const shown = (page, app) => page.evaluate((app) => new Promise((done) => {
   };
   look();
 }), !!app);
-// The app's own share of a start: from its code compiled and instantiated to its first frame.
-const appShare = (page) => page.evaluate(() =>
-  performance.getEntriesByName('kuis-first-frame')[0].startTime - performance.getEntriesByName('kuis-code-ready')[0].startTime);
+// The app's own share of a start: from its code compiled and instantiated to its first frame,
+// and how long each of its steps took (the 'kuis-step: …' marks, each from the one before).
+const appShare = (page) => page.evaluate(() => {
+  const at = (name) => performance.getEntriesByName(name)[0].startTime;
+  const steps = {};
+  let last = at('kuis-code-ready');
+  for (const m of performance.getEntriesByType('mark').filter((m) => m.name.startsWith('kuis-step: '))) {
+    steps[m.name.slice('kuis-step: '.length)] = m.startTime - last;
+    last = m.startTime;
+  }
+  steps['first frame drawn'] = at('kuis-first-frame') - last;
+  return { total: at('kuis-first-frame') - at('kuis-code-ready'), steps };
+});
+const stepMedians = (shares) => Object.keys(shares[0].steps)
+  .map((step) => `${step} ${median(shares.map((s) => s.steps[step] ?? 0)).toFixed(1)}`).join(', ');
 
 for (const p of pages) { p.cold = []; p.warm = []; p.coldApp = []; p.warmApp = []; }
 for (let i = 0; i < RUNS; i++) {
@@ -142,6 +154,11 @@ for (const p of pages) {
   console.log(`  ${p.label.padEnd(14)} cold ${median(p.cold).toFixed(1).padStart(6)} ms (${(median(p.cold) / median(base.cold)).toFixed(2)}x)` +
     `  warm ${median(p.warm).toFixed(1).padStart(6)} ms (${(median(p.warm) / median(base.warm)).toFixed(2)}x)`);
   console.log(`  ${''.padEnd(14)} cold runs: ${show(p.cold)}; warm runs: ${show(p.warm)}`);
-  if (p.app) console.log(`  ${''.padEnd(14)} of which code ready -> first frame: cold ${median(p.coldApp).toFixed(1)} ms, warm ${median(p.warmApp).toFixed(1)} ms`);
+  if (!p.app) continue;
+  console.log(`  ${''.padEnd(14)} of which code ready -> first frame: cold ${median(p.coldApp.map((s) => s.total)).toFixed(1)} ms,` +
+    ` warm ${median(p.warmApp.map((s) => s.total)).toFixed(1)} ms`);
+  if (Object.keys(p.coldApp[0].steps).length < 2) continue;  // a build that marks no steps
+  console.log(`  ${''.padEnd(14)} by step (ms), cold: ${stepMedians(p.coldApp)}`);
+  console.log(`  ${''.padEnd(14)} by step (ms), warm: ${stepMedians(p.warmApp)}`);
 }
 console.log(`chromium: ${B.chromiumPath()}`);

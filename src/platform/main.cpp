@@ -32,7 +32,8 @@ int main(int argc, char* argv[]) {
 #ifdef __EMSCRIPTEN__
     // A page has no stop signals, and its animation frames drive the app, which outlives main().
     kuis::expectLateAssets();
-    kuis::runInBrowser(std::make_unique<kuis::SdlApp>(kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0}));
+    kuis::runInBrowser(std::make_unique<kuis::SdlApp>(
+        kuis::SdlAppOptions{.adsSupported = KUIS_ADS_DEVICE_SUPPORTED != 0, .onStartupStep = kuis::markStartupStep}));
     return 0;
 #else
     // Before SDL or any other thread starts, so that a stop signal at any moment ends the app: in

@@ -19,12 +19,19 @@ EM_JS(void, reportFirstFrame, (), {
   if (Module['onFirstFrame']) Module['onFirstFrame']();
 });
 
+// Each step of the start is a mark on the page's timeline, where the start-up figures read it.
+EM_JS(void, markOnTimeline, (const char* step), {
+  performance.mark('kuis-step: ' + UTF8ToString(step));
+});
+
 // The page hears which screen is up: a new build is taken only where no attempt is lost.
 EM_JS(void, reportResting, (int resting), {
   if (Module['onResting']) Module['onResting'](!!resting);
 });
 
 namespace kuis {
+
+void markStartupStep(const char* step) { markOnTimeline(step); }
 
 namespace {
 

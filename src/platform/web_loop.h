@@ -10,6 +10,8 @@ namespace kuis {
 
 // Names the assets the page fetches after the first frame (assets::expect); before the app starts.
 void expectLateAssets();
+// Puts a step of the app's start on the page's timeline (SdlAppOptions::onStartupStep).
+void markStartupStep(const char* step);
 // Hands the app to the browser's frame loop and returns at once; the app lives until its
 // quit control ends it, which ends the module with the app's exit code (Module.onExit).
 void runInBrowser(std::unique_ptr<SdlApp> app);
