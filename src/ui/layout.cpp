@@ -532,9 +532,9 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
     if (!doc["texts"].is_object()) r.fail("", "field 'texts' must map names to texts");
     for (const auto& [name, tj] : doc["texts"].items()) layout.texts[name] = r.text(tj, "texts", name);
   }
-  static const json kNoPrototypes = json::object();
+  const json noPrototypes = json::object();
   const auto protoField = doc.find("prototypes");
-  const json& prototypes = protoField == doc.end() ? kNoPrototypes : *protoField;
+  const json& prototypes = protoField == doc.end() ? noPrototypes : *protoField;
   if (!prototypes.is_object()) r.fail("", "field 'prototypes' must be an object");
 
   LayoutReader reader(r, layout, prototypes);
