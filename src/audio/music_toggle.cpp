@@ -5,12 +5,9 @@ namespace kuis {
 MusicToggle::MusicToggle(const Layout& layout, SoundPlayer& player, ChangeTracker* tracker)
     : sequence_(layout.sequence(kSequence), tracker), player_(player) {
   sequence_.requireScreenCount(2);
-  sequence_.require(kPlaying, "stopButton", ElementKind::Control);
-  sequence_.require(kMuted, "startButton", ElementKind::Control);
-
   sequence_.onArrival(kPlaying, [this] { startPlayback(); });
-  sequence_.onArrival(kPlaying, [this] { sequence_.subscribe("stopButton", "onStopClick", [this] { stop(); }); });
-  sequence_.onArrival(kMuted, [this] { sequence_.subscribe("startButton", "onStartClick", [this] { start(); }); });
+  sequence_.bindControl(kPlaying, "stopButton", "onStopClick", [this] { stop(); });
+  sequence_.bindControl(kMuted, "startButton", "onStartClick", [this] { start(); });
 }
 
 void MusicToggle::startPlayback() {

@@ -255,16 +255,6 @@ std::optional<std::size_t> itemNamed(const Scene& scene, std::string_view name) 
   return std::nullopt;
 }
 
-std::optional<Rect> modalPanel(const Scene& scene) {
-  if (scene.topLayer == 0) return std::nullopt;
-  std::optional<Rect> box;
-  for (const auto& item : scene.items) {
-    if (item.layer != scene.topLayer || item.def->blocksInput) continue;
-    box = box ? box->joinedWith(item.rect) : item.rect;
-  }
-  return box;
-}
-
 std::string announcementOf(const DrawItem& item) {
   const std::string& words = item.def->announce;
   if (words.empty() || !item.element || !hasWords(item.text)) return "";

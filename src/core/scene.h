@@ -76,9 +76,6 @@ const DrawItem* hitTest(const Scene& scene, float x, float y);
 // The item on show of the element of that name, topmost first; nothing when none shows.
 std::optional<std::size_t> itemNamed(const Scene& scene, std::string_view name);
 
-// The box of the modal on top, its backdrop left out; nothing when no modal shows.
-std::optional<Rect> modalPanel(const Scene& scene);
-
 // What the item's layout says to announce, filled from its screen; empty when it has nothing to
 // say: its text carries no word yet (a placeholder of dots). A score of 0 is said too.
 std::string announcementOf(const DrawItem& item);

@@ -43,7 +43,6 @@ class HouseAdService : public AdService {
   void showInterstitial() override;
 
   // For the front end.
-  bool bannerShown() const { return bannerShown_; }
   bool interstitialShowing() const { return showing_; }
   void closeInterstitial();
   const std::string& currentAdUnitId() const { return currentId_; }

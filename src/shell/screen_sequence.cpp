@@ -108,6 +108,13 @@ void ScreenSequence::subscribe(std::string_view control, std::string_view handle
   element(control).subscribe(handlerName, std::move(handler));
 }
 
+void ScreenSequence::bindControl(int n, std::string_view control, std::string_view handlerName, Action handler) {
+  require(n, control, ElementKind::Control);
+  onArrival(n, [this, control = std::string(control), handlerName = std::string(handlerName), handler = std::move(handler)] {
+    subscribe(control, handlerName, handler);
+  });
+}
+
 bool ScreenSequence::tap(std::string_view control) {
   Element* e = find(shown_, control);
   return e && press(*e);

@@ -84,6 +84,9 @@ class ScreenSequence {
 
   // Subscribes on the shown screen's control.
   void subscribe(std::string_view control, std::string_view handlerName, Action handler);
+  // A control of `screen` that runs `handler` (as `handlerName`) after each arrival there: one row
+  // of a feature's table of controls. Throws AssetError at once when the screen lacks it.
+  void bindControl(int screen, std::string_view control, std::string_view handlerName, Action handler);
 
   // A tap on a control of the shown screen; false when there is none or it is hidden.
   // Handlers may move this sequence, reset the control or destroy this sequence.

@@ -1,5 +1,7 @@
 #include "house_ads/house_ad_service.h"
 
+#include "app_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace kuis {
@@ -64,13 +66,13 @@ TEST(HouseAdServiceTest, GoneListenersAndAGoneServiceAreNeverCalled) {
 
 TEST(HouseAdServiceTest, UnsupportedDeviceLoadsNothingButShowsTheBanner) {
   ManualTime time;
-  HouseAdService ads(time.tasks, false);
+  HouseAdService ads(time.tasks, false, HouseAdService::kInterstitialDelayMs, &testing::realAssets().layout);
   EXPECT_FALSE(ads.isDeviceSupported());
   ads.loadInterstitial();
   EXPECT_EQ(time.tasks.timeUntilDue(), std::nullopt);
   ads.setAdUnitId("x");
   ads.requestBanner(BannerSize::AdaptiveFullWidth, BannerAnchor::BottomCentre);
-  EXPECT_TRUE(ads.bannerShown());
+  EXPECT_EQ(ads.banner()->shownScreen(), HouseAdService::kBannerScreen);
   EXPECT_EQ(ads.currentAdUnitId(), "x");
 }
 

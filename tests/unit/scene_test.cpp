@@ -11,6 +11,17 @@ namespace {
 
 using testing::AppFixture;
 
+// Where the dialog's card lies: the top layer's boxes, its backdrop left out.
+std::optional<Rect> modalPanel(const Scene& scene) {
+  if (scene.topLayer == 0) return std::nullopt;
+  std::optional<Rect> box;
+  for (const auto& item : scene.items) {
+    if (item.layer != scene.topLayer || item.def->blocksInput) continue;
+    box = box ? box->joinedWith(item.rect) : item.rect;
+  }
+  return box;
+}
+
 struct SceneFixture : AppFixture {
   SceneFixture() { start(); }
   Scene scene() { return buildScene(*app, testing::realAssets().texts); }
