@@ -56,7 +56,7 @@ class Describer {
       AccessibleNode node;
       node.item = i;
       node.role = item.role;
-      node.name = item.name;
+      node.name = spokenOf(item.name);
       node.heading = item.def->heading;
       node.layer = item.layer;
       node.box = item.rect;
@@ -195,7 +195,7 @@ class Describer {
     for (std::size_t i = 0; i < out.nodes.size(); ++i) {
       const AccessibleNode& n = out.nodes[i];
       if (n.layer != out.modalLayer || n.screen != screen || n.role == Role::Dialog) continue;
-      if (n.group >= 0) return i;  // a question's first choice: its group says the question first
+      if (n.group >= 0) return static_cast<std::size_t>(n.group);  // a question's options' group, which says it
       if (!first) first = i;
     }
     return first;
@@ -224,7 +224,7 @@ class Describer {
     for (const auto& n : out.nodes) {
       if (n.screen.empty() || before.find(" " + n.screen + " ") != std::string::npos) continue;
       const auto first = firstOf(n.screen);
-      if (first && (arrived.empty() || out.nodes[*first].group >= 0)) arrived = n.screen;
+      if (first && (arrived.empty() || out.nodes[*first].role == Role::Group)) arrived = n.screen;
     }
     return arrived;
   }
@@ -243,6 +243,12 @@ class Describer {
     const bool fresh = !showing.empty() && showing != before_.counted;
     if (fresh) ++out.announcements;
     out.announcement = covered ? "" : showing;
+    out.announcementMs = sayingMs(out.announcement);
+    // A dialog opening over words on show waits for them; what came later keeps the wait.
+    if (out.arrivals != before_.arrivals)
+      out.readerWaitMs = out.modalLayer > before_.modalLayer ? sayingMs(showing) : 0;
+    else
+      out.readerWaitMs = before_.readerWaitMs;
     // Kept until the next announcement or arrival: a reader that catches up later still knows.
     if (fresh)
       out.startSays = out.arrivals != before_.arrivals && out.readerStart && out.nodes[*out.readerStart].name == showing;
@@ -260,7 +266,48 @@ class Describer {
   std::set<std::string> screens_;
 };
 
+// A word of dots alone ("....", "…"): the blank a question leaves to fill in.
+bool isBlank(std::string_view word) {
+  constexpr std::string_view kEllipsis = "\u2026";
+  int dots = 0;
+  for (std::size_t i = 0; i < word.size();) {
+    if (word[i] == '.') {
+      ++dots;
+      ++i;
+    } else if (word.substr(i).starts_with(kEllipsis)) {
+      dots += 3;
+      i += kEllipsis.size();
+    } else {
+      return false;
+    }
+  }
+  return dots >= 2;
+}
+
 }  // namespace
+
+std::uint32_t sayingMs(std::string_view words) {
+  if (words.empty()) return 0;
+  std::uint32_t characters = 0;
+  for (const char c : words)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  return 400 + 100 * characters;
+}
+
+std::string spokenOf(std::string_view drawn) {
+  std::string out;
+  // Each word with the spaces before it; a blank goes with those spaces.
+  for (std::size_t at = 0; at < drawn.size();) {
+    const std::size_t word = std::min(drawn.find_first_not_of(' ', at), drawn.size());
+    const std::size_t end = std::min(drawn.find(' ', word), drawn.size());
+    if (word == end || !isBlank(drawn.substr(word, end - word))) out.append(drawn.substr(at, end - at));
+    at = end;
+  }
+  // A blank that opened the text leaves no space in front either.
+  const std::size_t first = std::min(out.find_first_not_of(' '), out.size());
+  if (!drawn.starts_with(' ')) out.erase(0, first);
+  return out;
+}
 
 std::vector<std::size_t> readingOrder(const Scene& scene) {
   std::vector<std::size_t> order(scene.items.size());

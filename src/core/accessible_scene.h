@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kuis {
@@ -39,11 +40,17 @@ struct AccessibleScene {
   // Which screens are on show ("main:2 quit:1"); when it changes a new screen arrived.
   std::string screens;
   // Where a reader is to be now: the first words of the screen that arrived last (on a
-  // question, its first option, whose group says the question), or in a dialog the focus.
-  // `arrivals` moves each time the reader is to go there: a new screen, a dialog opening or
-  // closing; only then does a reader move it.
+  // question, the group of its options, whose name says the question: a reader says a group's
+  // name when it lands on the group itself, not always when it lands inside it, and the next
+  // move from there is the first option), or in a dialog the focus. `arrivals` moves each time
+  // the reader is to go there: a new screen, a dialog opening or closing; only then does a
+  // reader move it.
   std::optional<std::size_t> readerStart;
   std::uint64_t arrivals = 0;
+  // How long the reader's move at the last arrival waits, counted from when the words on show
+  // were said (announced, or by the start that says them): a dialog that opens over them (the
+  // interstitial over the score) takes the reader only once they are out. 0: at once.
+  std::uint32_t readerWaitMs = 0;
   // What to say now (the verdict with the points, the score): empty while nothing on show
   // has words to say, or what says them lies behind a dialog; a reader then empties its live
   // region. `announcements` moves once for each new one: a reader says it when it moves, and
@@ -52,6 +59,7 @@ struct AccessibleScene {
   std::string announcement;
   std::uint64_t announcements = 0;
   bool startSays = false;
+  std::uint32_t announcementMs = 0;  // how long a reader takes to say `announcement`
   // The words last counted, kept while a dialog covers them, so closing it says nothing again.
   std::string counted;
   // The screen the reader start belongs to, kept so later changes on it keep the start; empty
@@ -62,6 +70,14 @@ struct AccessibleScene {
 // The description of `scene`, made against the one before it (what was said, which screens
 // were on show); an empty `before` for the first.
 AccessibleScene describeScene(const Scene& scene, const AccessibleScene& before);
+
+// How long a screen reader takes to say `words` at its usual rate: an estimate, 400 ms and a
+// tenth of a second a character; 0 for none.
+std::uint32_t sayingMs(std::string_view words);
+
+// What a reader says for a text drawn as `drawn`: a blank to fill in (a word of dots alone,
+// "....") says nothing and is left out.
+std::string spokenOf(std::string_view drawn);
 
 // The scene's items in reading order: layer by layer, each in drawing order, with what its
 // layout reads last after the rest of its layer. Tab follows it too.

@@ -235,6 +235,7 @@ DesktopTree::DesktopTree(std::string appName, TreeRequests requests) : requests_
 }
 
 DesktopTree::~DesktopTree() {
+  if (holdTimer_) g_source_remove(holdTimer_);
   dropNotification();
   dropContent();
   release(frame_);
@@ -266,6 +267,29 @@ void DesktopTree::rebuild() {
 }
 
 void DesktopTree::show(TreeSnapshot snapshot) {
+  if (holdTimer_) {
+    held_ = std::move(snapshot);
+    return;
+  }
+  std::optional<std::uint64_t> sinceSaid;
+  if (saidAtUs_) sinceSaid = static_cast<std::uint64_t>(g_get_monotonic_time() - *saidAtUs_) / 1000;
+  if (const std::uint32_t holdMs = holdFor(shown(), snapshot, sinceSaid)) {
+    held_ = std::move(snapshot);
+    holdTimer_ = g_timeout_add(holdMs, showHeld, this);
+    return;
+  }
+  apply(std::move(snapshot));
+}
+
+int DesktopTree::showHeld(void* data) {
+  auto* tree = static_cast<DesktopTree*>(data);
+  tree->holdTimer_ = 0;
+  tree->apply(std::move(*tree->held_));
+  tree->held_.reset();
+  return G_SOURCE_REMOVE;
+}
+
+void DesktopTree::apply(TreeSnapshot snapshot) {
   const TreeChange change = planChange(shown(), reader_, snapshot);
   shown_ = std::move(snapshot);
   if (change.activeChanged) {
@@ -282,6 +306,7 @@ void DesktopTree::show(TreeSnapshot snapshot) {
   }
   moveReader(change.readerAt, change.rebuild);
   if (change.announce) announce(shown_->announcement);
+  if (change.announce || change.startSays) saidAtUs_ = g_get_monotonic_time();
 }
 
 void DesktopTree::greet() {

@@ -33,7 +33,8 @@ class DesktopTree {
   DesktopTree& operator=(const DesktopTree&) = delete;
 
   AtkObject* root() const { return root_; }
-  // Brings the tree to the copy, telling readers what changed.
+  // Brings the tree to the copy, telling readers what changed; a copy whose reader waits for
+  // the words being said is shown once they are out (the latest copy by then).
   void show(TreeSnapshot snapshot);
   // Tells readers that have just come what they missed: the window is active, the reader where.
   void greet();
@@ -44,6 +45,8 @@ class DesktopTree {
   const TreeRequests& requests() const { return requests_; }
 
  private:
+  void apply(TreeSnapshot snapshot);
+  static int showHeld(void* tree);
   void rebuild();
   void dropContent();
   void moveReader(std::optional<std::size_t> to, bool rebuilt);
@@ -58,6 +61,9 @@ class DesktopTree {
   std::optional<TreeSnapshot> shown_;
   std::optional<std::size_t> reader_;
   bool readerToldSinceBridge_ = false;
+  std::optional<TreeSnapshot> held_;  // the latest copy while the words are being said
+  unsigned holdTimer_ = 0;            // GLib's source that shows it, 0 when none
+  std::optional<std::int64_t> saidAtUs_;  // when the tree last said words (GLib's monotonic clock)
 };
 
 }  // namespace kuis

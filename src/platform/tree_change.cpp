@@ -24,15 +24,8 @@ std::optional<std::size_t> firstOf(const TreeSnapshot& s) {
 
 std::optional<std::size_t> readerTarget(const TreeSnapshot* before, std::optional<std::size_t> readerBefore,
                                         const TreeSnapshot& after, bool rebuild) {
-  // A new screen, a dialog opening or closing: the reader goes where the description says; to a
-  // group (a question's options) as a whole, whose name says the question, since a reader
-  // landing on its first control would not say the group's name (Orca 43 does not).
-  if (!before || after.arrivals != before->arrivals) {
-    std::optional<std::size_t> start = after.readerStart ? after.readerStart : firstOf(after);
-    if (start && *start < after.nodes.size() && after.nodes[*start].group >= 0)
-      start = static_cast<std::size_t>(after.nodes[*start].group);
-    return start;
-  }
+  // A new screen, a dialog opening or closing: the reader goes where the description says.
+  if (!before || after.arrivals != before->arrivals) return after.readerStart ? after.readerStart : firstOf(after);
   if (rebuild) return firstOf(after);
   // The keys (or a reader's request) moved the app's focus: the reader goes along.
   const bool moved = after.focus != before->focus || (after.ring && !before->ring);
@@ -49,13 +42,18 @@ TreeChange planChange(const TreeSnapshot* before, std::optional<std::size_t> rea
     for (std::size_t i = 0; i < after.nodes.size(); ++i)
       if (after.nodes[i].name != before->nodes[i].name) change.renamed.push_back(i);
   change.readerAt = readerTarget(before, readerBefore, after, change.rebuild);
-  change.announce = before && after.announcements != before->announcements && !after.announcement.empty();
   // Where the reader's new place says those very words, saying them again would be twice.
-  if (change.announce && after.startSays && change.readerAt && change.readerAt == after.readerStart &&
-      after.arrivals != before->arrivals)
-    change.announce = false;
+  change.startSays = before && after.arrivals != before->arrivals && after.startSays && change.readerAt &&
+                     change.readerAt == after.readerStart;
+  change.announce = before && after.announcements != before->announcements && !after.announcement.empty() &&
+                    !change.startSays;
   change.activeChanged = before ? before->active != after.active : after.active;
   return change;
+}
+
+std::uint32_t holdFor(const TreeSnapshot* before, const TreeSnapshot& after, std::optional<std::uint64_t> msSinceSaid) {
+  if (!before || after.arrivals == before->arrivals || !msSinceSaid || *msSinceSaid >= after.readerWaitMs) return 0;
+  return static_cast<std::uint32_t>(after.readerWaitMs - *msSinceSaid);
 }
 
 }  // namespace kuis

@@ -4,6 +4,7 @@
 
 #include "platform/tree_snapshot.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct TreeChange {
   std::vector<std::size_t> renamed;  // same nodes, these with a new name
   std::optional<std::size_t> readerAt;  // where the reader's focus goes, into the new nodes
   bool announce = false;        // a new announcement to say
+  bool startSays = false;       // the reader's new start says the new announcement instead
   bool activeChanged = false;
 };
 
@@ -23,5 +25,10 @@ struct TreeChange {
 // follows the app's focus when the keys or a reader's request move that, and otherwise stays
 // where it is. An announcement that the reader's new start says already is not said again.
 TreeChange planChange(const TreeSnapshot* before, std::optional<std::size_t> readerBefore, const TreeSnapshot& after);
+
+// How long, in ms, the tree keeps showing `before` instead of `after`: an arrival that waits
+// for the words on show, said `msSinceSaid` ago (none: the tree said nothing yet), until they
+// are out. 0: show it now.
+std::uint32_t holdFor(const TreeSnapshot* before, const TreeSnapshot& after, std::optional<std::uint64_t> msSinceSaid);
 
 }  // namespace kuis

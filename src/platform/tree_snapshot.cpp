@@ -11,6 +11,7 @@ TreeSnapshot snapshotOf(const AccessibleScene& scene, const ViewTransform& view,
   out.announcements = scene.announcements;
   out.arrivals = scene.arrivals;
   out.startSays = scene.startSays;
+  out.readerWaitMs = scene.readerWaitMs;
   out.revision = revision;
   const float ratio = view.pixelRatio() > 0 ? view.pixelRatio() : 1;
   std::vector<int> kept(scene.nodes.size(), -1);  // each node's index in the copy

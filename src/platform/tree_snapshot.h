@@ -31,6 +31,7 @@ struct TreeSnapshot {
   std::optional<std::size_t> readerStart;  // where a reader is to be, into nodes
   std::uint64_t arrivals = 0;              // moves each time the reader is to go there
   bool startSays = false;                  // the start's own words are the announcement's
+  std::uint32_t readerWaitMs = 0;          // the arrival's move waits this long after the words said
   std::string screens;
   int modalLayer = 0;
   std::string announcement;

@@ -87,7 +87,9 @@ TEST(AccessibleSceneTest, EachScreenReadsOnceInOrder) {
   sample.toChapter(1);
   const std::string rightLetter(1, static_cast<char>(std::toupper(letterChar(sample.right(1)))));
   const std::string chapterTitle = "h " + texts.chapter(1).title;
-  const std::string q1 = sample.question(1, 1).text;
+  // As a reader says it: the blank to fill in ("....") is no word.
+  const std::string q1 = "Ibu kota Provinsi Jawa Barat adalah";
+  ASSERT_EQ(sample.question(1, 1).text, q1 + " ....");
   auto options = [&](std::string chosen) {
     std::vector<std::string> out;
     for (int i = 0; i < 4; ++i) {
@@ -115,7 +117,7 @@ TEST(AccessibleSceneTest, EachScreenReadsOnceInOrder) {
        join({behind({"h Kuis", "t Uji pengetahuanmu dalam dua belas bab seru!", "b Mulai", "b Matikan musik", banner}),
              {"d Keluar dari aplikasi?", "t Keluar dari aplikasi?", "b Batal", "b Keluar"}})},
       {"the menu: each chapter once, as its button", [](ReaderFixture& f) { f.press("main", "masuk_btn"); }, menu},
-      {"a question: the points one stop, no placeholder, the options under the question",
+      {"a question: the points one stop, no placeholder or blank, the options under the question",
        [](ReaderFixture& f) { f.toChapter(1); },
        join({{chapterTitle, "b Menu bab", "t Soal 1 dari 10", "t Poin: 0", "t " + q1, "g Soal 1 dari 10. " + q1},
              {"b " + sample.option(1, 1, 0), "b " + sample.option(1, 1, 1), "b " + sample.option(1, 1, 2),
@@ -197,20 +199,20 @@ TEST(AccessibleSceneTest, TheReaderStartsAtANewScreensOwnFirstWords) {
   auto toQuestion1 = [](ReaderFixture& f) { f.toChapter(1); };
   const Case cases[] = {
       {"the menu", nothing, [](ReaderFixture& f) { f.press("main", "masuk_btn"); }, "Pilih Bab", true},
-      {"a chapter: its first question's first choice, not the chapter's title",
+      {"a chapter: its first question's options, whose group says the question, not the chapter's title",
        [](ReaderFixture& f) { f.press("main", "masuk_btn"); }, [](ReaderFixture& f) { f.press("main", "chapter2_btn"); },
-       sample.option(2, 1, 0), true},
+       "Soal 1 dari 10. Proklamasi Kemerdekaan Indonesia dibacakan pada tanggal", true},
       {"an answer is no new screen", toQuestion1, [](ReaderFixture& f) { f.answer(1, OptionLetter::A, false); },
        "Soal 1 dari 10", false},
-      {"the next question", toQuestion1, [](ReaderFixture& f) { f.answer(1, OptionLetter::A); }, sample.option(1, 2, 0),
-       true},
+      {"the next question", toQuestion1, [](ReaderFixture& f) { f.answer(1, OptionLetter::A); },
+       "Soal 2 dari 10. Danau terluas di Indonesia adalah", true},
       {"the result", [](ReaderFixture& f) {
          f.toChapter(1);
          for (int q = 1; q < kQuestionsPerSet; ++q) f.answer(q, f.right(q));
          f.answer(kQuestionsPerSet, f.right(kQuestionsPerSet), false);
        }, [](ReaderFixture& f) { f.press("quiz", nextControlName(kQuestionsPerSet)); }, "Nilai kamu 100 dari 100", true},
-      {"a retry: question 1's first choice again", [](ReaderFixture& f) { f.toScore(4); },
-       [](ReaderFixture& f) { f.press("quiz", "ulangi"); }, sample.option(1, 1, 0), true},
+      {"a retry: question 1's options again", [](ReaderFixture& f) { f.toScore(4); },
+       [](ReaderFixture& f) { f.press("quiz", "ulangi"); }, "Soal 1 dari 10. Ibu kota Provinsi Jawa Barat adalah", true},
       {"back to the menu from a question", toQuestion1, [](ReaderFixture& f) { f.press("main", "menu_btn"); }, "Pilih Bab",
        true},
       {"the quit dialog: on Batal", nothing, [](ReaderFixture& f) { f.press("quit", "quit_next"); }, "Batal", true},
@@ -229,6 +231,10 @@ TEST(AccessibleSceneTest, TheReaderStartsAtANewScreensOwnFirstWords) {
     c.last(f);
     EXPECT_EQ(f.nameAt(f.now().readerStart), c.start);
     EXPECT_EQ(f.now().arrivals != before, c.moves);
+    if (f.now().readerStart && f.now().nodes[*f.now().readerStart].role == Role::Group) {
+      EXPECT_EQ(f.now().nodes[*f.now().readerStart + 1].group, static_cast<int>(*f.now().readerStart))
+          << "the next move from the group is its first option";
+    }
     const std::uint64_t arrivals = f.now().arrivals;
     f.core.setPlacement(Orientation::Landscape);
     EXPECT_EQ(f.nameAt(f.now().readerStart), c.start) << "turned";
@@ -302,6 +308,67 @@ TEST(AccessibleSceneTest, TabFollowsTheReadingOrder) {
   }
   EXPECT_EQ(tabbed, reading);
   EXPECT_TRUE(f.now().focusRingShown);
+}
+
+// How long the reader's move at an arrival waits for the words on show to be said: only a
+// dialog opening over words waits, for as long as they take, and the wait holds until the next
+// arrival (a reader that reads the description a frame later still knows).
+TEST(AccessibleSceneTest, ADialogOverWordsWaitsForThem) {
+  struct Case {
+    const char* situation;
+    std::function<void(ReaderFixture&)> steps;
+    std::uint32_t waitMs;
+  };
+  const Case cases[] = {
+      {"the interstitial over the score: 400 ms and a tenth a character", [](ReaderFixture& f) {
+         f.toScore(3);
+         f.later(HouseAdService::kInterstitialDelayMs);
+       }, 400 + 100 * 22},
+      {"and still after a Tab in it", [](ReaderFixture& f) {
+         f.toScore(3);
+         f.later(HouseAdService::kInterstitialDelayMs);
+         f.key(Key::Tab);
+       }, 2600},
+      {"the score itself: no dialog, no wait", [](ReaderFixture& f) { f.toScore(3); }, 0},
+      {"the quit dialog over the title: no words to wait for", [](ReaderFixture& f) { f.press("quit", "quit_next"); }, 0},
+      {"the interstitial closed: back on the score at once", [](ReaderFixture& f) {
+         f.toScore(3);
+         f.later(HouseAdService::kInterstitialDelayMs);
+         f.key(Key::Escape);
+       }, 0},
+      {"the next question", [](ReaderFixture& f) {
+         f.toChapter(1);
+         f.answer(1, f.wrong(1));
+       }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.situation);
+    ReaderFixture f;
+    c.steps(f);
+    EXPECT_EQ(f.now().readerWaitMs, c.waitMs);
+  }
+  ReaderFixture f;
+  f.toChapter(1);
+  f.answer(1, f.right(1), false);
+  EXPECT_EQ(f.now().announcement, "Benar. Poin: 1");
+  EXPECT_EQ(f.now().announcementMs, 400u + 100 * 14) << "the announcement's own length goes with it";
+}
+
+// What a reader says of a drawn text, and how long saying it takes.
+TEST(AccessibleSceneTest, SpokenWordsAndTheirLength) {
+  const std::pair<const char*, const char*> spoken[] = {
+      {"Ibu kota Provinsi Jawa Barat adalah ....", "Ibu kota Provinsi Jawa Barat adalah"},
+      {".... adalah ibu kota Jawa Barat", "adalah ibu kota Jawa Barat"},
+      {"Tunggu \u2026 sebentar", "Tunggu sebentar"},
+      {"....", ""},
+      {"A.  Bandung", "A.  Bandung"},           // an option's letter is no blank, and its spacing stays
+      {"Memuat\u2026", "Memuat\u2026"},         // dots on a word belong to it
+      {"Rp 1.000 . atau ..?", "Rp 1.000 . atau ..?"},  // one dot, or dots with more, say something
+  };
+  for (const auto& [drawn, said] : spoken) EXPECT_EQ(spokenOf(drawn), said) << drawn;
+  EXPECT_EQ(sayingMs(""), 0u);
+  EXPECT_EQ(sayingMs("Benar. Poin: 1"), 1800u);
+  EXPECT_EQ(sayingMs("Caf\u00e9"), 800u) << "a character, not a byte";
 }
 
 }  // namespace

@@ -92,11 +92,12 @@ TEST(TreeSnapshotTest, TheReadersFocusGoesWhereTheAppSendsItAndStaysOtherwise) {
     EXPECT_EQ(change.rebuild, c.rebuild) << c.what;
     EXPECT_EQ(change.readerAt, c.readerAfter) << c.what;
   }
-  // A question's start is its first option: the reader goes to their group, which says the question.
+  // Where the description starts, even where the app's focus is elsewhere: a question's
+  // options' group, not its first option.
   TreeSnapshot question = screen("quiz:1 ", {}, std::nullopt, false, 1);
-  question.nodes.push_back({7, Role::Group, "Soal 1 dari 10. Ibu kota ....", false, -1, {}, false});
+  question.nodes.push_back({7, Role::Group, "Soal 1 dari 10. Ibu kota", false, -1, {}, false});
   question.nodes.push_back({8, Role::Button, "A.  Bandung", false, -1, {}, true, 1});
-  question.readerStart = 2;
+  question.readerStart = 1;
   question.focus = 2;
   EXPECT_EQ(planChange(&title, 0, question).readerAt, 1u);
   const TreeChange first = planChange(nullptr, std::nullopt, title);
@@ -132,14 +133,45 @@ TEST(TreeSnapshotTest, AnAnnouncementIsSaidOnceWhenItsCountMovesAndTheWindowsAct
   result.arrivals = before.arrivals + 1;
   result.startSays = true;
   EXPECT_FALSE(planChange(&before, 0, result).announce);
+  EXPECT_FALSE(planChange(&before, 0, next).startSays) << "no arrival, no start to say it";
   result.startSays = false;
   EXPECT_TRUE(planChange(&before, 0, result).announce);
+  result.startSays = true;
+  EXPECT_TRUE(planChange(&before, 0, result).startSays) << "said all the same, by the start";
 
   TreeSnapshot active = before;
   active.active = true;
   EXPECT_TRUE(planChange(&before, 0, active).activeChanged);
   EXPECT_FALSE(planChange(&active, 0, active).activeChanged);
   EXPECT_TRUE(planChange(nullptr, std::nullopt, active).activeChanged);
+}
+
+// A copy whose reader waits for the words on show is held back until they are out, counted
+// from when the tree said them; nothing else waits.
+TEST(TreeSnapshotTest, AnArrivalThatWaitsForTheWordsIsHeldUntilTheyAreOut) {
+  const TreeSnapshot score = screen("quiz:11 ", {"Ulangi"});
+  TreeSnapshot ad = screen("quiz:11 ad:1 ", {"Tutup"}, 1, false, 1);
+  ad.modalLayer = 1;
+  ad.readerWaitMs = 2600;
+  TreeSnapshot tabbed = ad;  // the same arrival, a frame later
+  tabbed.ring = true;
+  struct Case {
+    const char* what;
+    const TreeSnapshot* before;
+    const TreeSnapshot& after;
+    std::optional<std::uint64_t> sinceSaid;
+    std::uint32_t holdMs;
+  };
+  const Case cases[] = {
+      {"said 2 s ago: the rest", &score, ad, 2000, 600},
+      {"said just now: all of it", &score, ad, 0, 2600},
+      {"said long ago: at once", &score, ad, 5000, 0},
+      {"never said here: nothing to wait for", &score, ad, std::nullopt, 0},
+      {"no arrival: at once", &ad, tabbed, 0, 0},
+      {"the first copy", nullptr, ad, 0, 0},
+      {"an arrival that does not wait", &ad, screen("quiz:11 ", {"Ulangi"}, 1, false, 2), 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(holdFor(c.before, c.after, c.sinceSaid), c.holdMs) << c.what;
 }
 
 }  // namespace
