@@ -6,12 +6,13 @@
   var mirror = document.getElementById('mirror'), said = document.getElementById('said');
   var shown = { revision: -1, arrivals: -1, modalLayer: 0, placed: '', announced: 0 };
   var pieces = [];
-  // Until when the screen reader is likely still saying what was announced: a dialog that opens
-  // by itself waits for it, so the score is heard before the interstitial takes the reader.
-  var speakingUntil = 0;
+  // When the page last said words (announced them, or put the reader on words that say them):
+  // an arrival the app says to wait waits that long from then, so the score is heard before the
+  // interstitial takes the reader.
+  var saidAt = null;
+  var saying = 0;  // moves with each change of the live region's words: older timers then do nothing
   var readerMoving = false;  // the page put the reader on a new screen, not the keys: no ring
   var pending = false;  // an update asked for and not yet made
-  var speechMs = function (words) { return 400 + 100 * words.length; };
   var read = function () {
     var text = Module.UTF8ToString(Module._kuis_mirror());
     return text === 'null' ? null : JSON.parse(text);
@@ -51,7 +52,8 @@
     });
     return el;
   };
-  var pieceOf = function (node, revision) {
+  var pieceOf = function (node, scene) {
+    var revision = scene.revision;
     var el;
     if (node.role === 'button') {
       el = buttonOf(node, revision);
@@ -64,12 +66,14 @@
       el.textContent = node.name;
     }
     el.className = 'piece';
-    place(el, node);
+    place(el, node, scene.nodes);
     return el;
   };
-  var place = function (el, node) {
-    el.style.left = node.x + 'px';
-    el.style.top = node.y + 'px';
+  // A group's members are placed inside it, as it is placed itself over their joint box.
+  var place = function (el, node, nodes) {
+    var within = node.group >= 0 ? nodes[node.group] : { x: 0, y: 0 };
+    el.style.left = node.x - within.x + 'px';
+    el.style.top = node.y - within.y + 'px';
     el.style.width = node.w + 'px';
     el.style.height = node.h + 'px';
   };
@@ -97,11 +101,15 @@
         return;
       }
       if (node.role === 'group') {
+        // A place of its own, so a reader put on it finds it where its options are drawn.
         el = document.createElement('div');
         el.setAttribute('role', 'group');
         el.setAttribute('aria-label', node.name);
+        el.style.position = 'absolute';
+        el.style.outline = 'none';
+        place(el, node, scene.nodes);
       } else {
-        el = pieceOf(node, scene.revision);
+        el = pieceOf(node, scene);
       }
       var within = node.group >= 0 ? pieces[node.group] : layers[node.layer];
       within.appendChild(el);
@@ -119,19 +127,24 @@
     readerMoving = scene.modalLayer === shown.modalLayer;
     target.focus({ preventScroll: true });
     readerMoving = false;
-    if (scene.announcement.startSays) speakingUntil = performance.now() + speechMs(target.textContent);
+    if (scene.announcement.startSays) saidAt = performance.now();
     // The next Tab starts from the screen's first choice, as a page's would after its heading.
     if (scene.focus !== null && pieces[scene.focus] !== target) forward('_kuis_focus', scene.nodes[scene.focus].item, scene.revision, 0);
     return true;
   };
-  var say = function (words) {
-    // Emptied first, so the same words twice in a row ("Salah. Poin: 2") are said twice.
+  var hush = function () {
+    saying++;
     said.textContent = '';
-    setTimeout(function () { said.textContent = words; }, 50);
-    var ms = speechMs(words);
-    speakingUntil = performance.now() + ms;
+  };
+  var say = function (words, ms) {
+    // Emptied first, so the same words twice in a row ("Salah. Poin: 2") are said twice; put
+    // there only if nothing came since (the next screen's own words, or nothing).
+    hush();
+    var these = saying;
+    setTimeout(function () { if (saying === these) said.textContent = words; }, 50);
+    saidAt = performance.now();
     // Once said, the words leave the page: read again by swiping they would be a stop of their own.
-    setTimeout(function () { if (said.textContent === words) said.textContent = ''; }, ms + 1000);
+    setTimeout(function () { if (saying === these) said.textContent = ''; }, ms + 1000);
   };
   var update = function () {
     var scene = read();
@@ -140,7 +153,7 @@
     if (scene.revision === shown.revision && scene.arrivals === shown.arrivals) {
       // The same nodes: after a turn or a resize they move, and keep the reader's place.
       if (scene.placed !== shown.placed) {
-        scene.nodes.forEach(function (node, index) { if (pieces[index] && node.role !== 'dialog' && node.role !== 'group') place(pieces[index], node); });
+        scene.nodes.forEach(function (node, index) { if (pieces[index] && node.role !== 'dialog') place(pieces[index], node, scene.nodes); });
         shown.placed = scene.placed;
       }
       // The focus may have moved as well.
@@ -148,8 +161,8 @@
       mirror.classList.remove('behind');
       return;
     }
-    var wait = speakingUntil - performance.now();
-    if (scene.modalLayer > shown.modalLayer && wait > 0) {
+    var wait = saidAt === null ? 0 : saidAt + scene.readerWaitMs - performance.now();
+    if (scene.arrivals !== shown.arrivals && wait > 0) {
       // The copy keeps the words being said until they are out (a finger meanwhile reaches the
       // canvas, where the dialog already is).
       pending = true;
@@ -166,9 +179,9 @@
     }
     var a = scene.announcement, fresh = a.count !== shown.announced;
     if (!a.text || (fresh && a.startSays && moved)) {
-      said.textContent = '';  // nothing to say, or the reader's new place says it: nothing stale either
+      hush();  // nothing to say, or the reader's new place says it: nothing stale either
     } else if (fresh) {
-      say(a.text);
+      say(a.text, a.ms);
     }
     shown = { revision: scene.revision, arrivals: scene.arrivals, modalLayer: scene.modalLayer, placed: scene.placed, announced: a.count };
     mirror.classList.remove('behind');

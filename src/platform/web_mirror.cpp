@@ -69,7 +69,12 @@ std::string mirrorOf(const AccessibleScene& scene, const std::vector<DrawItem>& 
               {"modalLayer", scene.modalLayer},
               {"arrivals", scene.arrivals},
               {"readerStart", index(scene.readerStart)},
-              {"announcement", {{"text", scene.announcement}, {"count", scene.announcements}, {"startSays", scene.startSays}}},
+              {"readerWaitMs", scene.readerWaitMs},
+              {"announcement",
+               {{"text", scene.announcement},
+                {"count", scene.announcements},
+                {"startSays", scene.startSays},
+                {"ms", scene.announcementMs}}},
               {"nodes", std::move(nodes)}}
       .dump();
 }

@@ -14,9 +14,9 @@ namespace kuis {
 
 // The core's accessible description as JSON, for the page to transcribe: {"revision",
 // "placed" (the window's size in pixels), "focus", "ring", "modalLayer", "arrivals",
-// "readerStart", "announcement": {"text", "count", "startSays"}, "nodes": [{"item", "role",
-// "name", "heading", "layer", "dialog", "group", "x", "y", "w", "h"}]}, places in CSS pixels
-// from the canvas's corner (a button's is where a finger reaches it).
+// "readerStart", "readerWaitMs", "announcement": {"text", "count", "startSays", "ms"}, "nodes":
+// [{"item", "role", "name", "heading", "layer", "dialog", "group", "x", "y", "w", "h"}]}, places
+// in CSS pixels from the canvas's corner (a button's is where a finger reaches it).
 std::string mirrorOf(const AccessibleScene& scene, const std::vector<DrawItem>& items, const ViewTransform& view,
                      std::uint64_t revision);
 

@@ -71,12 +71,17 @@ async function playByRole(page, n, right, onScreen = async () => {}) {
   for (let q = 1; q <= 10; q++) {
     const question = chapter.questions[q - 1];
     await page.getByText(`Soal ${q} dari 10`, { exact: true }).waitFor();
-    await page.getByText(question.text, { exact: true }).waitFor();
-    // The reader starts on the new question's first choice, under a group that says the
-    // progress and the question first; not on the chapter's title above them again.
+    // Read without its blank to fill in ("...."), which says nothing.
+    const asked = question.text.replace(/\s+\.{2,}$/, '');
+    await page.getByText(asked, { exact: true }).waitFor();
+    // The reader starts on the group of the new question's choices, whose name says the
+    // progress and the question; not on the chapter's title above them again. Its first
+    // choice is the next stop.
+    const start = `Soal ${q} dari 10. ${asked}`;
+    await assert.doesNotReject(page.waitForFunction((name) => document.activeElement?.getAttribute('role') === 'group' &&
+      document.activeElement.getAttribute('aria-label') === name, start, { timeout: 2000 }), `question ${q}: the reader on ${start}`);
     const first = optionName('a', question.options.a);
-    assert.equal(await focusSettles(page, first), first, `question ${q}: where the reader is`);
-    await page.getByRole('group', { name: `Soal ${q} dari 10. ${question.text}` }).getByRole('button', { name: first }).waitFor();
+    assert.equal(await page.getByRole('group', { name: start }).getByRole('button').first().textContent(), first);
     const wrong = LETTERS.find((l) => l !== question.correct);
     const letter = right.includes(q) ? question.correct : wrong;
     if (q === 1) await onScreen('a question');

@@ -91,6 +91,27 @@ describe('one stop per thing', () => {
     await context.close();
   });
 
+  test('a verdict the next screen comes right behind is not left in the live region', async () => {
+    const { context, page } = await open();
+    await B.toChapter(page, 1);
+    for (let q = 1; q < 10; q++) {
+      await B.waitFor(page, `question ${q}`, B.words(page, `Soal ${q} dari 10`));
+      await B.button(page, optionName(chapter1.questions[q - 1], 'a')).click();
+      await B.button(page, 'Lanjut').click();
+    }
+    await B.waitFor(page, 'question 10', B.words(page, 'Soal 10 dari 10'));
+    // The score's button pressed the moment it is there: the verdict had no time to be said.
+    await page.evaluate(() => new MutationObserver((records, observer) => {
+      const next = [...document.querySelectorAll('#mirror button')].find((b) => b.textContent === 'Lihat Nilai');
+      if (next) { observer.disconnect(); next.click(); }
+    }).observe(document.getElementById('mirror'), { childList: true, subtree: true }));
+    await B.button(page, optionName(chapter1.questions[9], 'a')).click();
+    await page.getByRole('heading', { name: /^Nilai kamu \d+ dari 100$/ }).waitFor();
+    await page.waitForTimeout(300);
+    assert.equal(await liveText(page), '', 'the result holds no verdict to swipe to');
+    await context.close();
+  });
+
   test('the quit dialog holds no stale verdict', async () => {
     const { context, page } = await open();
     await B.button(page, 'Mulai').click();
@@ -216,7 +237,9 @@ describe('moving around', () => {
   // Counted as a screen reader's player moves: from where the reader is, one swipe for each
   // stop to the control wanted (forward or back), and one double tap to press it. Title to
   // the interstitial closed, answering each question right: a sighted player taps 23 times.
-  test('a chapter takes at most twice a sighted player\'s taps', async () => {
+  // The reader hears each question first (its choices' group), one move before its choices,
+  // where a sighted player reads it at a glance: that move is counted beside the taps.
+  test('a chapter takes at most twice a sighted player\'s taps, and one move a question to hear it', async () => {
     const { context, page } = await open();
     let count = 0;
     const log = [];
@@ -225,7 +248,8 @@ describe('moving around', () => {
       await b.waitFor();
       await page.waitForTimeout(150);  // the reader has moved
       const swipes = await page.evaluate((name) => {
-        const all = [...document.querySelectorAll('#mirror .piece')].filter((e) => !e.closest('[inert]'));
+        // A group of choices is a stop of its own (where a question's reader starts).
+        const all = [...document.querySelectorAll('#mirror .piece, #mirror [role="group"]')].filter((e) => !e.closest('[inert]'));
         const at = all.indexOf(document.activeElement);
         const to = all.findIndex((e) => e.tagName === 'BUTTON' && e.textContent === name);
         return at < 0 ? to + 1 : Math.abs(to - at);
@@ -246,7 +270,7 @@ describe('moving around', () => {
     await page.waitForFunction(() => document.activeElement?.textContent === 'Tutup', null, { timeout: 8000 });
     await pressByReader('Tutup');
     console.log(`a chapter by screen reader: ${count} swipes and double taps (${log.join(', ')})`);
-    assert.ok(count <= 46, `${count}: ${log.join(', ')}`);
+    assert.ok(count <= 2 * 23 + 10, `${count}: ${log.join(', ')}`);
     await context.close();
   });
 });
