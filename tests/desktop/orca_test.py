@@ -142,7 +142,11 @@ class OrcaTest(unittest.TestCase):
         self.app_node("Mulai").queryAction().doAction(0)
         self.assertTrue(pump(lambda: self.app_node("Bab 1: Geografi Indonesia") is not None, 5))
         self.app_node("Bab 1: Geografi Indonesia").queryAction().doAction(0)
-        self.wait_said("Soal 1 dari 10")  # the question, as the reader lands on its options
+        since = len(self.said())
+        # The question, as the reader lands on its options' group; the blank it leaves to fill
+        # in ("....") is no word.
+        self.wait_said("Soal 1 dari 10. Ibu kota Provinsi Jawa Barat adalah pengelompokan", since=since)
+        self.assertNotIn("titik", " ".join(self.said()[since:]))
         # The right answer by its key: the app acts on it, and Orca hears the verdict.
         right = QUESTIONS["chapters"][0]["questions"][0]["correct"]
         subprocess.run(["xdotool", "key", right], check=True, timeout=10)

@@ -4,7 +4,9 @@ with pyatspi, as Orca does. Runs inside a private D-Bus session with an X server
 (tests/desktop/reader_session.sh); the window is offscreen where no keys are needed.
 
 Environment: KUIS_APP (the app), KUIS_READER_HOST (the app in a window of a given size),
-KUIS_QUESTIONS (assets/questions.json, for the right answers).
+KUIS_QUESTIONS (assets/questions.json, for the right answers), KUIS_READER_SCREENS (each screen
+of the tour as the app's own description of it has it, which the browser's checks compare with
+too).
 """
 
 import json
@@ -25,6 +27,21 @@ APP = os.environ["KUIS_APP"]
 HOST = os.environ["KUIS_READER_HOST"]
 QUESTIONS = json.load(open(os.environ["KUIS_QUESTIONS"], encoding="utf-8"))
 UPRIGHT, TURNED = (450, 800), (800, 450)
+
+
+def described_screens():
+    """The tour's screens as the description has them: {name: [line, ...]}."""
+    screens, lines = {}, None
+    with open(os.environ["KUIS_READER_SCREENS"], encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("# "):
+                lines = screens.setdefault(line[2:], [])
+            elif line:
+                lines.append(line)
+    return screens
+
+
+DESCRIBED = described_screens()
 VERDICT = re.compile(r"^(Benar|Salah)\. Poin: (\d+)$")
 SCORE = re.compile(r"^Nilai kamu (\d+) dari 100$")
 OPTION = re.compile(r"^([A-D])\.\s+\S")
@@ -70,6 +87,31 @@ def outline(frame):
     return [(node.getRoleName(), node.name) for node in descendants(frame)]
 
 
+ROLE_WORDS = {"heading": "heading", "label": "text", "push button": "button", "grouping": "group",
+              "dialog": "dialog", "image": "image"}
+
+
+def reader_outline(frame):
+    """The tree in the form of the described screens: a line a node, nested, "*" on the
+    reader's focus; a notification (said in place of an announcement) is no node of the
+    screen's."""
+    lines = []
+
+    def walk(acc, depth):
+        for node in [c for c in acc if c is not None]:
+            role = node.getRoleName()
+            if role == "notification":
+                continue
+            mark = " *" if pyatspi.STATE_FOCUSED in states(node) else ""
+            lines.append("  " * depth + f"{ROLE_WORDS.get(role, role)} {re.sub(' +', ' ', node.name)}{mark}")
+            walk(node, depth + 1)
+    try:
+        walk(frame, 0)
+    except GLib.GError:  # the tree changed under the walk
+        return None
+    return lines
+
+
 class Events:
     """What the app told the reader, for the event types asked for."""
 
@@ -81,7 +123,7 @@ class Events:
     def _take(self, event):
         source = event.source
         self.seen.append((event.type, source.getRoleName() if source else "", source.name if source else "",
-                          event.detail1, event.any_data))
+                          event.detail1, event.any_data, time.monotonic()))
 
     def close(self):
         pyatspi.Registry.deregisterEventListener(self._take, *self.kinds)
@@ -95,6 +137,11 @@ class Events:
 
     def focused(self):
         return [e[2] for e in self.seen if e[0].startswith("object:state-changed:focused") and e[3] == 1]
+
+    def focused_at(self, name):
+        """When the reader's focus first came to the node of that name."""
+        return next(e[5] for e in self.seen if e[0].startswith("object:state-changed:focused") and e[3] == 1
+                    and e[2] == name)
 
 
 # A reader keeps its copy of the tree right by the events it listens for, as Orca does.
@@ -243,9 +290,11 @@ def check_places(test, run, size):
 
 
 def check_controls(test, run):
-    """Every button can be focused and pressed; nothing without a name is shown."""
+    """Every button can be focused and pressed; nothing without a name is shown, and no name
+    reads out a blank to fill in ("....")."""
     for node in descendants(run.frame):
         test.assertTrue(node.name.strip(), f"a {node.getRoleName()} without a name")
+        test.assertNotRegex(node.name, r"(^|\s)\.{2,}(\s|$)", node.getRoleName())
         if node.getRoleName() == "push button":
             test.assertIn(pyatspi.STATE_FOCUSABLE, states(node), node.name)
             test.assertEqual(node.queryAction().getName(0), "click", node.name)
@@ -260,6 +309,10 @@ def check_dialog(test, run, buttons, focus):
     names = [n.name for n in descendants(dialog) if n.getRoleName() == "push button"]
     test.assertEqual(sorted(names), sorted(buttons))
     run.wait_focus(focus)
+
+
+def question_text(chapter, question):
+    return QUESTIONS["chapters"][chapter - 1]["questions"][question - 1]["text"]
 
 
 def right_letter(chapter, question):
@@ -280,11 +333,16 @@ class Tour:
     def __init__(self, test, size):
         self.test, self.size = test, size
         self.screens = {}
+        self.described = {}
+        self.heard_at = {}  # when the reader's focus came to a node, by its name
 
     def take(self, run, name):
         check_places(self.test, run, self.size)
         check_controls(self.test, run)
         self.screens[name] = outline(run.frame)
+        # Once the reader has moved, the tree is the description's, node for node.
+        pump(lambda: reader_outline(run.frame) == DESCRIBED[name], 3)
+        self.described[name] = reader_outline(run.frame)
 
     def play(self):
         test = self.test
@@ -310,10 +368,11 @@ class Tour:
             chapter.queryAction().doAction(0)
             for number in range(1, 11):
                 run.node("label", f"Soal {number} dari 10")
-                # The reader starts on the new question's own words, not on what was pressed.
-                pressed = "Bab 1: Geografi Indonesia" if number == 1 else "Lanjut"
-                self.test.assertTrue(pump(lambda: run.focused_name() not in (None, pressed)), run.focused_name())
-                self.test.assertIn(run.focused_name(), [n for _, n in outline(run.frame)])
+                # The reader starts on the group of the new question's choices, which says the
+                # question, not on what was pressed.
+                start = f"Soal {number} dari 10. " + re.sub(r"\s+\.{2,}$", "", question_text(1, number))
+                self.test.assertTrue(pump(lambda: run.focused_name() == start), (run.focused_name(), start))
+                self.test.assertIn(("grouping", start), outline(run.frame))
                 options = [n.name for n in descendants(run.frame) if n.getRoleName() == "push button" and OPTION.match(n.name)]
                 test.assertEqual([OPTION.match(o).group(1) for o in options], list("ABCD"))
                 if number == 1:
@@ -369,6 +428,17 @@ class TreeTest(unittest.TestCase):
         self.assertEqual([SCORE.match(s).group(1) for s in score_heard(events)], ["50"], said)
         # A reader that hears announcements is not told again by a notification.
         self.assertEqual(events.notifications(), [])
+
+    def test_each_screen_is_the_description_node_for_node(self):
+        described = self.upright_tour(self).described
+        for screen, lines in DESCRIBED.items():
+            self.assertEqual(described.get(screen), lines, screen)
+
+    def test_the_score_is_heard_whole_before_the_interstitial_takes_the_reader(self):
+        events = self.upright_tour(self).events
+        waited = events.focused_at("Tutup") - events.focused_at("Nilai kamu 50 dari 100")
+        # About a tenth of a second a character at a reader's usual rate: 2.2 s for these words.
+        self.assertGreaterEqual(waited, 2.2)
 
     def test_each_screen_upright_names_its_controls(self):
         screens = self.upright_tour(self).screens

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace kuis {
 namespace {
@@ -308,6 +311,72 @@ TEST(AccessibleSceneTest, TabFollowsTheReadingOrder) {
   }
   EXPECT_EQ(tabbed, reading);
   EXPECT_TRUE(f.now().focusRingShown);
+}
+
+// Each screen of the readers' tour as every surface is to offer it, in the form the desktop's
+// and the browser's checks compare their own trees with: one line a node, in reading order,
+// nested under its group or dialog, "*" where the reader is (the start on a new screen, the
+// app's focus otherwise). Only what a reader can reach; runs of spaces as one.
+std::string outlineOf(const AccessibleScene& s, bool arrived) {
+  const std::optional<std::size_t> reader = arrived ? s.readerStart : s.focus;
+  std::string out;
+  for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+    const AccessibleNode& n = s.nodes[i];
+    if (!n.reachable) continue;
+    const char* role = n.heading ? "heading" : n.role == Role::Button ? "button" : n.role == Role::Image ? "image"
+                     : n.role == Role::Dialog ? "dialog" : n.role == Role::Group ? "group" : "text";
+    std::string name;
+    for (const char c : n.name)
+      if (c != ' ' || (!name.empty() && name.back() != ' ')) name += c;
+    const int depth = (n.dialog >= 0 ? 1 : 0) + (n.group >= 0 ? 1 : 0);
+    out += std::string(2 * static_cast<std::size_t>(depth), ' ') + role + " " + name + (reader == i ? " *" : "") + "\n";
+  }
+  return out;
+}
+
+// The tour the surfaces' checks take (tests/desktop/reader_test.py, tests/web/reader.test.mjs):
+// the title, its quit dialog, the menu, chapter 1's first question before and after its right
+// answer, the result of odd questions right, and the interstitial over it.
+TEST(AccessibleSceneTest, TheReadersTourIsWhatTheSurfacesCompareWith) {
+  struct Screen {
+    const char* name;
+    std::function<void(ReaderFixture&)> reach;
+    bool arrived;  // the last step brought a new screen or a dialog
+  };
+  const Screen tour[] = {
+      {"title", [](ReaderFixture&) {}, true},
+      {"quit dialog", [](ReaderFixture& f) { f.press("quit", "quit_next"); }, true},
+      {"menu", [](ReaderFixture& f) { f.press("main", "masuk_btn"); }, true},
+      {"question", [](ReaderFixture& f) { f.toChapter(1); }, true},
+      {"answered", [](ReaderFixture& f) {
+         f.toChapter(1);
+         f.answer(1, f.right(1), false);
+       }, false},
+      {"result", [](ReaderFixture& f) {
+         f.toChapter(1);
+         for (int q = 1; q <= kQuestionsPerSet; ++q) f.answer(q, q % 2 ? f.right(q) : f.wrong(q));
+       }, true},
+      {"interstitial", [](ReaderFixture& f) {
+         f.toChapter(1);
+         for (int q = 1; q <= kQuestionsPerSet; ++q) f.answer(q, q % 2 ? f.right(q) : f.wrong(q));
+         f.later(HouseAdService::kInterstitialDelayMs);
+       }, true},
+  };
+  std::string all;
+  for (const auto& screen : tour) {
+    ReaderFixture f;
+    screen.reach(f);
+    all += std::string("# ") + screen.name + "\n" + outlineOf(f.now(), screen.arrived);
+  }
+  if (std::getenv("KUIS_WRITE_READER_SCREENS")) {
+    std::ofstream(KUIS_READER_SCREENS) << all;
+    GTEST_SKIP() << "written to " << KUIS_READER_SCREENS;
+  }
+  std::ifstream file(KUIS_READER_SCREENS);
+  std::stringstream kept;
+  kept << file.rdbuf();
+  EXPECT_EQ(all, kept.str()) << "the description changed: check it, then write the file again with "
+                                "KUIS_WRITE_READER_SCREENS=1 and run the surfaces' checks";
 }
 
 // How long the reader's move at an arrival waits for the words on show to be said: only a
