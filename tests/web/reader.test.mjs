@@ -12,6 +12,42 @@ const questions = JSON.parse(await readFile(new URL('../../assets/questions.json
 const chapter1 = questions.chapters.find((c) => c.number === 1);
 const optionName = (q, letter) => `${letter.toUpperCase()}.  ${q.options[letter]}`;
 
+// Each screen of the readers' tour as the app's own description has it (written by the core's
+// checks; the desktop's tree is checked against it too): {name: [line, ...]}.
+const described = {};
+let lines;
+for (const line of (await readFile(new URL('../support/reader_screens.txt', import.meta.url), 'utf8')).split('\n')) {
+  if (line.startsWith('# ')) described[line.slice(2)] = lines = [];
+  else if (line) lines.push(line);
+}
+
+// What Chromium's accessibility tree offers a reader, in the form of the described screens: a
+// line a node, nested under its group or dialog, "*" on the focus; the live region is no node
+// of the screen's.
+async function readerOutline(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const words = { heading: 'heading', paragraph: 'text', button: 'button', group: 'group', dialog: 'dialog', image: 'image', img: 'image' };
+  const has = (n, name) => n.properties?.some((p) => p.name === name && p.value.value);
+  const out = [];
+  const walk = (n, depth) => {
+    if (!n || has(n, 'live')) return;
+    const role = words[n.role?.value];
+    const shown = role && !n.ignored;
+    if (shown) {
+      const name = n.role.value === 'paragraph'
+        ? (n.childIds || []).map((c) => byId.get(c)).filter((c) => c?.role?.value === 'StaticText').map((c) => c.name.value).join('')
+        : n.name?.value ?? '';
+      out.push(`${'  '.repeat(depth)}${role} ${name.replace(/ +/g, ' ')}${has(n, 'focused') ? ' *' : ''}`);
+    }
+    for (const c of n.childIds || []) walk(byId.get(c), depth + (shown && (role === 'group' || role === 'dialog') ? 1 : 0));
+  };
+  walk(nodes[0], 0);
+  return out;
+}
+
 let browser, server;
 before(async () => { browser = await B.launch(); server = await B.serveCopy(); });
 after(async () => { await server?.close(); await browser?.close(); });
@@ -146,6 +182,45 @@ describe('one stop per thing', () => {
       await page.waitForTimeout(150);
       assert.deepEqual(await missed(), [], screen);
     }
+    await context.close();
+  });
+});
+
+describe('the same as the desktop', () => {
+  test('each screen of the readers\' tour is the app\'s description, node for node', async () => {
+    const { context, page, errors } = await open();
+    const seen = {};
+    const take = async (screen) => {
+      for (let i = 0; i < 30 && JSON.stringify(seen[screen] = await readerOutline(page)) !== JSON.stringify(described[screen]); i++)
+        await page.waitForTimeout(100);  // until the reader has moved
+    };
+    await take('title');
+    await B.button(page, 'Keluar dari aplikasi').click();
+    await B.quitDialog(page).waitFor();
+    await take('quit dialog');
+    await B.button(page, 'Batal').click();
+    await page.waitForTimeout(400);
+    await B.button(page, 'Mulai').click();
+    await B.onMenu(page).waitFor();
+    await take('menu');
+    await B.button(page, `Bab 1: ${chapter1.title}`).click();
+    for (let q = 1; q <= 10; q++) {
+      const question = chapter1.questions[q - 1];
+      await B.waitFor(page, `question ${q}`, B.words(page, `Soal ${q} dari 10`));
+      if (q === 1) await take('question');
+      const letter = q % 2 ? question.correct : question.correct === 'a' ? 'b' : 'a';
+      await B.button(page, optionName(question, letter)).click();
+      const next = q === 10 ? 'Lihat Nilai' : 'Lanjut';
+      await B.button(page, next).waitFor();
+      if (q === 1) await take('answered');
+      await B.button(page, next).click();
+    }
+    await B.onResult(page).waitFor();
+    await take('result');
+    await B.interstitial(page).waitFor({ timeout: 8000 });
+    await take('interstitial');
+    for (const [screen, lines] of Object.entries(described)) assert.deepEqual(seen[screen], lines, screen);
+    assert.deepEqual(errors, []);
     await context.close();
   });
 });
