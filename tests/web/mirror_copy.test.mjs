@@ -31,8 +31,9 @@ class FakeElement {
   all() { return this.children.flatMap((c) => [c, ...c.all()]); }
 }
 
-// Loads the copy; show() hands it a scene as the app's kuis_mirror would, after a frame.
-function loadCopy() {
+// Loads the copy; show() hands it a scene as the app's kuis_mirror would, after a frame. With
+// a `clock`, its timers wait for clock.run(ms); without, each runs at once.
+function loadCopy(clock = null) {
   const doc = { activeElement: null };
   doc.createElement = (tag) => new FakeElement(doc, tag);
   const byId = { mirror: doc.createElement('div'), said: doc.createElement('p') };
@@ -47,7 +48,8 @@ function loadCopy() {
   };
   const window = { requestIdleCallback: (f) => f() };
   vm.runInNewContext(SOURCE, { document: doc, window, Module, requestIdleCallback: window.requestIdleCallback,
-    setTimeout: (f) => f(), performance: { now: () => 0 } });
+    setTimeout: clock ? (f, ms = 0) => clock.timers.push([clock.now + ms, f]) : (f) => f(),
+    performance: { now: () => (clock ? clock.now : 0) } });
   return {
     calls,
     mirror: byId.mirror,
@@ -124,3 +126,49 @@ test('a dialog is a layer of its own and what lies behind it is out of reach', (
   assert.equal(screens.children.at(-1).textContent, 'Iklan: Kuis: asah otak setiap hari!', 'the banner stays behind the dialog');
   assert.ok(copy.mirror.doc.activeElement === dialog.children[1], 'the reader goes into the dialog');
 });
+
+// A clock whose timers run when it is moved on, in the order they fall due.
+const manualClock = () => ({
+  now: 0,
+  timers: [],
+  run(ms) {
+    const until = this.now + ms;
+    for (let due; (due = this.timers.filter(([at]) => at <= until).sort((a, b) => a[0] - b[0])[0]);) {
+      this.timers.splice(this.timers.indexOf(due), 1);
+      this.now = due[0];
+      due[1]();
+    }
+    this.now = until;
+  },
+});
+
+test('an arrival the app says to wait waits that long from when the page said the words, and no longer', () => {
+  // The result's heading says the score as the reader lands on it; the interstitial comes 2 s later.
+  const result = titleScene(20);
+  result.readerStart = 0;
+  result.arrivals = 5;
+  result.announcement = { text: 'Nilai kamu 30 dari 100', count: 4, startSays: true, ms: 2600 };
+  const ad = titleScene(21);
+  Object.assign(ad, { modalLayer: 1, focus: 6, readerStart: 6, arrivals: 6, readerWaitMs: 2600 });
+  ad.nodes.push({ ...node(10, 'dialog', 'Iklan', 1, { x: 0, y: 0, w: 450, h: 800 }) },
+                { ...node(11, 'button', 'Tutup', 1, { x: 40, y: 400, w: 160, h: 70 }), dialog: 5 });
+  const cases = [
+    ['said 2 s before: the rest of it', 2000, 600],
+    ['said long before: at once', 5000, 0],
+  ];
+  for (const [what, after, waits] of cases) {
+    const clock = manualClock();
+    const copy = loadCopy(clock);
+    copy.show(result);
+    clock.run(after);
+    copy.show(ad);
+    const inDialog = () => copy.mirror.doc.activeElement?.textContent === 'Tutup';
+    if (waits > 0) {
+      clock.run(waits - 1);
+      assert.equal(inDialog(), false, `${what}: still on the score`);
+    }
+    clock.run(1);
+    assert.equal(inDialog(), true, `${what}: in the dialog`);
+  }
+});
+
