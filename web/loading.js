@@ -86,42 +86,60 @@
     return length || WASM_SENT[encoding] || WASM_BYTES;
   }
 
-  // The app's code, fetched here so that the page can count its bytes and say what a
-  // failed download was; it compiles while it streams in.
-  function fetchCode(imports, done, reload) {
+  // The app's code, fetched and compiled from the moment the page runs, while the runtime
+  // (kuis.js) is still on its way: the runtime's hook then only links it. Fetched here so that
+  // the page can count its bytes and say what a failed download was; it compiles as it streams in.
+  var compiled = null;  // the code, once compiled
+  var linking = null;   // what the runtime hands over to link it ({ imports, done }), once it asks
+  function fetchCode(reload) {
     var watch = {};
     watchedFetch('kuis.wasm', { cache: reload ? 'reload' : 'default', credentials: 'same-origin' }, watch).then(function (fetched) {
       var response = fetched.response, sent = bytesOnWire(response), got = 0;
       // Compiling as it streams needs the right type; a host that sends another gets the slow way.
-      var streams = WebAssembly.instantiateStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type') || '');
+      var streams = WebAssembly.compileStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type') || '');
       // From the offline copy the code is there at once: the response goes to the compiler as it
       // is, which lets the browser keep the compiled code for the next start (a counted copy of
       // the stream has no address, so nothing compiled from it is kept).
       if (streams && navigator.serviceWorker && navigator.serviceWorker.controller) {
         fetched.settle();
         showLoaded(1, sent);
-        return WebAssembly.instantiateStreaming(response, imports);
+        return WebAssembly.compileStreaming(response);
       }
       var code = new Response(fetched.counted(function (bytes) {
         got += bytes;
         showLoaded(WASM_BYTES ? got / WASM_BYTES : 0, sent);
       }), { headers: { 'Content-Type': 'application/wasm' } });
-      return streams ? WebAssembly.instantiateStreaming(code, imports)
-        : code.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-    }).then(function (result) {
-      performance.mark('kuis-code-ready');  // start-up figures: compiled and instantiated
-      done(result.instance, result.module);
+      return streams ? WebAssembly.compileStreaming(code) : code.arrayBuffer().then(WebAssembly.compile);
+    }).then(function (module) {
+      // The bar is full: no easing towards it, which would ask for frames all through the start.
+      bar.style.transition = 'none';
+      compiled = module;
+      link();
     }, function (e) {
-      var again = function () { fetchCode(imports, done, true); };
-      if (watch.stalled) e = { stalled: true };  // the compiler's own word for a body cut off
-      if (e instanceof WebAssembly.CompileError) {
-        console.warn('kuis: the code arrived damaged: ' + e.message);
-        fail('Berkas Kuis rusak saat diunduh.', again);
-      } else {
-        console.warn('kuis: the code did not load: ' + (e && e.status ? 'HTTP ' + e.status : e && e.stalled ? 'stalled' : e));
-        fail(e && e.stalled ? STALLED : downloadFault(e && e.status), again);
-      }
+      codeFailed(watch.stalled ? { stalled: true } : e);  // the compiler's own word for a body cut off
     });
+  }
+  function link() {
+    if (!compiled || !linking) return;
+    var asked = linking;
+    linking = null;
+    WebAssembly.instantiate(compiled, asked.imports).then(function (instance) {
+      performance.mark('kuis-code-ready');  // start-up figures: compiled and instantiated
+      asked.done(instance, compiled);
+    }, function (e) {
+      linking = asked;
+      codeFailed(e);
+    });
+  }
+  function codeFailed(e) {
+    var again = function () { compiled = null; fetchCode(true); };
+    if (e instanceof WebAssembly.CompileError) {
+      console.warn('kuis: the code arrived damaged: ' + e.message);
+      fail('Berkas Kuis rusak saat diunduh.', again);
+    } else {
+      console.warn('kuis: the code did not load: ' + (e && e.status ? 'HTTP ' + e.status : e && e.stalled ? 'stalled' : e));
+      fail(e && e.stalled ? STALLED : downloadFault(e && e.status), again);
+    }
   }
 
   // A screen reader hears "Memuat…" once, not every step of the bar; once more if the load is slow.
@@ -140,7 +158,8 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     instantiateWasm: function (imports, done) {
-      fetchCode(imports, done, false);
+      linking = { imports: imports, done: done };
+      link();
       return {};
     },
     // The first picture of the app is on the canvas (what the start-up figures measure).
@@ -188,30 +207,29 @@
     };
     document.body.appendChild(script);
   }
+  fetchCode(false);
   loadScript();
 
-  // Opening an audio context takes tens of milliseconds: open it after the first paint, while
-  // the code streams in (SDL takes the one it finds), at the music's own rate, so that the
-  // browser resamples it off the main thread. The browser keeps it suspended until the first
-  // touch, click or key, which resumes it.
+  // Opening an audio context takes over ten milliseconds of the main thread: a task of its own
+  // once the first frame is drawn, well before the music has come (SDL takes the one it finds),
+  // at the music's own rate, so that the browser resamples it off the main thread. The browser
+  // keeps it suspended until the first touch, click or key, which resumes it.
   var MUSIC_RATE = Number('@MUSIC_RATE@') || undefined;
-  requestAnimationFrame(function () {
-    setTimeout(function () {
-      var Context = window.AudioContext || window.webkitAudioContext;
-      var sdl = Module.SDL2 = Module.SDL2 || {};
-      if (!Context || sdl.audioContext) return;
-      var context;
-      try { context = new Context({ sampleRate: MUSIC_RATE }); } catch (e) { context = new Context(); }
-      sdl.audioContext = context;
-      performance.mark('kuis-audio-context');
-      var resume = function () {
-        if (context.state === 'suspended') context.resume();
-      };
-      ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
-        document.addEventListener(type, resume, true);
-      });
-    }, 0);
-  });
+  function openAudio() {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    var sdl = Module.SDL2 = Module.SDL2 || {};
+    if (!Context || sdl.audioContext) return;
+    var context;
+    try { context = new Context({ sampleRate: MUSIC_RATE }); } catch (e) { context = new Context(); }
+    sdl.audioContext = context;
+    performance.mark('kuis-audio-context');
+    var resume = function () {
+      if (context.state === 'suspended') context.resume();
+    };
+    ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+      document.addEventListener(type, resume, true);
+    });
+  }
 
   // SDL's handler on the canvas cancels each touch that lands there. With only passive touch
   // listeners on the document (the audio's above), the browser may send a touch the page cannot
@@ -225,6 +243,7 @@
   // What the first frame did not need, once it is there: the pictures of the other screens and
   // the music, then the offline copy.
   function afterStart() {
+    setTimeout(openAudio, 0);
     Promise.all([
       fetchLater('pictures.pack', '_kuis_pictures_buffer', '_kuis_pictures_arrived', 'pictures'),
       fetchLater('music.ogg', '_kuis_music_buffer', '_kuis_music_arrived', 'music'),

@@ -36,6 +36,18 @@ EM_JS(void, turnAfterHandler, (), {
   queueMicrotask(() => callUserCallback(() => _kuis_input_turn()));
 });
 
+// The next step of the start as a task of its own, posted to the page's own message port: a
+// zero-delay timer waits at least 4 ms once timers nest five deep, and the page has already
+// shown its loading screen. Input and paints still come between two steps.
+EM_JS(void, postStartStep, (), {
+  if (!Module.kuisStartSteps) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => callUserCallback(() => _kuis_start_step());
+    Module.kuisStartSteps = channel.port2;
+  }
+  Module.kuisStartSteps.postMessage(0);
+});
+
 namespace kuis {
 
 void markStartupStep(const char* step) { markOnTimeline(step); }
@@ -180,14 +192,19 @@ constexpr std::pair<const char*, StartStep> kStartSteps[] = {
 };
 
 // The last task of the start draws the first frame.
-void beginRunning(void*) {
+void beginRunning() {
   auto app = std::move(starting->app);
   starting.reset();
   runInBrowser(std::move(app));
 }
 
-void runStartStep(void*) {
+void runStartStep() {
+  if (!starting) return;
   Start& s = *starting;
+  if (s.next == std::size(kStartSteps)) {
+    beginRunning();
+    return;
+  }
   const auto& [name, step] = kStartSteps[s.next];
   const int code = runReportingFaults([&s, run = step] {
     run(s);
@@ -199,7 +216,7 @@ void runStartStep(void*) {
   }
   markStartupStep(name);
   ++s.next;
-  emscripten_set_timeout(s.next < std::size(kStartSteps) ? runStartStep : beginRunning, 0, nullptr);
+  postStartStep();
 }
 
 }  // namespace
@@ -207,7 +224,7 @@ void runStartStep(void*) {
 void startInBrowser(SdlAppOptions options) {
   starting = std::make_unique<Start>();
   starting->options = std::move(options);
-  emscripten_set_timeout(runStartStep, 0, nullptr);
+  postStartStep();
 }
 
 void runInBrowser(std::unique_ptr<SdlApp> app) {
@@ -234,6 +251,9 @@ void endInBrowser(int code) {
 }
 
 }  // namespace kuis
+
+// The start's next step, posted by the one before.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuis_start_step() { kuis::runStartStep(); }
 
 // The turn a DOM handler's input asked for, once that handler has returned.
 extern "C" EMSCRIPTEN_KEEPALIVE void kuis_input_turn() {
