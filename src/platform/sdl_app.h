@@ -75,6 +75,9 @@ class SdlApp : private AppExit {
   bool renderIfNeeded();
   // Assets came after the start (assets::arrive): pictures left out so far are drawn.
   void assetsArrived();
+  // The chapter texts, for a start that left them out (the title shows none of them): in place
+  // before any input reaches the app.
+  void takeTexts(QuestionTexts texts) { assets_.texts = std::move(texts); }
   // Makes what the next frame draws (its texts, its scaled pictures) without drawing it: a
   // start run in parts spends that time apart from the frame's own.
   void prepareNextFrame();

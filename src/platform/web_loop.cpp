@@ -70,6 +70,8 @@ double wakeAt = 0;    // when it fires, on emscripten_get_now()'s clock
 
 int onQueued(void*, SDL_Event* event);
 void turn();
+void readLateTexts();
+bool textsPending = false;    // the chapter texts, read after the first frame
 bool inTurn = false;          // SDL_PushEvent from inside a turn queues for the next one
 bool inputTurnQueued = false; // one microtask however many presses a handler hands over
 
@@ -95,13 +97,33 @@ void wakeAfter(double ms) {
   __builtin_unreachable();
 }
 
+// The chapter texts, left out of the start: the title shows none of them. Read once, before any
+// input reaches the app and before the page's copy of a scene is made.
+void readLateTexts() {
+  if (!textsPending || !running) return;
+  textsPending = false;
+  StartupAssets read;
+  const int code = runReportingFaults([&read] {
+    readStartupTexts(read);
+    return 0;
+  });
+  if (code != 0) end(code);  // the page then says that the app could not go on
+  running->takeTexts(std::move(read.assets.texts));
+}
+
 // Right after a turn that put a new frame on the canvas: what the page reads of it.
 void afterFrameDrawn() {
   tellPageOfScene(static_cast<double>(running->core().itemsRevision()));
 }
 
+// Input on the queue (keys, buttons, fingers): what must never meet the app without its texts.
+bool inputQueued() {
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MULTIGESTURE) > 0;
+}
+
 void turn() {
   if (!running || inTurn) return;
+  if (textsPending && (framesAtLastTurn != 0 || inputQueued())) readLateTexts();
   inTurn = true;
   const bool stepped = running->step();
   inTurn = false;
@@ -111,7 +133,10 @@ void turn() {
   }
   const std::uint64_t frames = running->framesDrawn();
   if (frames != framesAtLastTurn) {
-    if (framesAtLastTurn == 0) reportFirstFrame();
+    if (framesAtLastTurn == 0) {
+      reportFirstFrame();
+      if (textsPending) postStartStep();  // the texts next, as a task of their own
+    }
     framesAtLastTurn = frames;
     afterFrameDrawn();
   }
@@ -181,7 +206,6 @@ std::unique_ptr<Start> starting;
 using StartStep = void (*)(Start&);
 constexpr std::pair<const char*, StartStep> kStartSteps[] = {
     {"layout read", [](Start& s) { readStartupLayout(*s.read); }},
-    {"texts read", [](Start& s) { readStartupTexts(*s.read); }},
     {"first pictures decoded", [](Start& s) { decodeFirstPictures(*s.read); }},
     {"app built (SDL, window, renderer, painter, sound, Core)",
      [](Start& s) {
@@ -199,7 +223,10 @@ void beginRunning() {
 }
 
 void runStartStep() {
-  if (!starting) return;
+  if (!starting) {
+    readLateTexts();  // the step after the first frame
+    return;
+  }
   Start& s = *starting;
   if (s.next == std::size(kStartSteps)) {
     beginRunning();
@@ -222,6 +249,7 @@ void runStartStep() {
 }  // namespace
 
 void startInBrowser(SdlAppOptions options) {
+  textsPending = true;
   starting = std::make_unique<Start>();
   starting->options = std::move(options);
   postStartStep();
@@ -233,7 +261,10 @@ void runInBrowser(std::unique_ptr<SdlApp> app) {
   turn();  // the title at once
 }
 
-SdlApp* runningApp() { return running.get(); }
+SdlApp* runningApp() {
+  if (textsPending && framesAtLastTurn != 0) readLateTexts();
+  return running.get();
+}
 
 void wakeSoon() {
   if (inTurn)
