@@ -229,8 +229,26 @@ describe('music', () => {
   before(async () => { server = await B.serveCopy(); });
   after(async () => { await server?.close(); });
 
+  // The driver's own calls into a page count as a person's gesture, after which the browser
+  // lets a new audio context play at once: until the page's audio is open it is watched only
+  // through calls that are no gesture, so the silence before a tap is the browser's rule.
+  async function openUntouched() {
+    const context = await browser.newContext(B.PHONE);
+    const page = await context.newPage();
+    const errors = B.watchErrors(page);
+    const cdp = await context.newCDPSession(page);
+    await page.goto(server.url);
+    const audioOpen = `new Promise((done) => {
+      const look = () => (window.Module && Module.SDL2 && Module.SDL2.audio ? done(Module.SDL2.audioContext.state) : setTimeout(look, 20));
+      look();
+    })`;
+    await cdp.send('Runtime.evaluate', { expression: audioOpen, awaitPromise: true, userGesture: false });
+    await B.waitFor(page, 'the title screen', onTitle(page));
+    return { context, page, errors };
+  }
+
   test('starts at the first tap, and the toggle silences and restores it', async () => {
-    const { context, page, errors } = await open(server, B.PHONE);
+    const { context, page, errors } = await openUntouched();
     assert.equal(await B.outputPeak(page, 400), 0, 'silent before any tap (the browser holds the audio back)');
     await B.touchControl(page, onTitle(page));
     assert.ok(await B.outputPeak(page) > 0.05, 'sound after the first tap');
