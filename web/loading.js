@@ -168,7 +168,7 @@
       started = true;
       body.classList.remove('loading');
       document.getElementById('loading').setAttribute('aria-hidden', 'true');
-      afterStart();
+      setTimeout(afterStart, 0);  // a task of its own: the frame's task ends with the frame
     },
     // The app asked to end (its quit control): show the goodbye screen with the code it ended with.
     onExit: function (code) {
