@@ -24,6 +24,17 @@ async function throttle(page, kilobytesPerSecond) {
   return cdp;
 }
 
+// A page on a phone with a 4x slower CPU, from its first byte: its start is long enough to act in.
+async function openOnSlowPhone(url) {
+  const context = await browser.newContext(B.PHONE);
+  const page = await context.newPage();
+  const errors = B.watchErrors(page);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(url, { waitUntil: 'commit' });
+  return { context, page, errors };
+}
+
 describe('loading', () => {
   let server;
   before(async () => { server = await B.serveCopy(); });
@@ -67,12 +78,7 @@ describe('loading', () => {
     const { page: settled } = await B.openOnTitle(look, server.url);
     const start = await B.onTitle(settled).boundingBox();
     await look.close();
-    const context = await browser.newContext(B.PHONE);
-    const page = await context.newPage();
-    const errors = B.watchErrors(page);
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-    await page.goto(server.url, { waitUntil: 'commit' });
+    const { context, page, errors } = await openOnSlowPhone(server.url);
     await page.waitForFunction(() => performance.getEntriesByName('kuis-first-frame').length > 0, null, { timeout: 30000, polling: 'raf' });
     const early = await page.evaluate(() => document.querySelectorAll('#mirror button').length);
     await B.touch(page, start);
@@ -83,6 +89,27 @@ describe('loading', () => {
     assert.equal(await onMenu(page).count(), 1, 'still the menu');
     assert.deepEqual(errors, []);
     console.log(`(the page's buttons when the tap came: ${early})`);
+    await context.close();
+  });
+
+  test('Enter pressed while the app starts, on a slow phone, opens the menu with every chapter named', async () => {
+    const { context, page, errors } = await openOnSlowPhone(server.url);
+    // Pressed from the page itself between two steps of the start, once SDL listens for keys and
+    // before the title is drawn (the driver's own key comes too late at this speed): the press
+    // waits in SDL's queue for the app's first turn.
+    await page.evaluate(() => new Promise((done) => {
+      const look = () => {
+        if (!performance.getEntriesByName('kuis-step: window').length) { setTimeout(look, 0); return; }
+        for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { key: 'Enter', code: 'Enter', keyCode: 13, which: 13 }));
+        done();
+      };
+      look();
+    }));
+    assert.equal(await page.evaluate(() => performance.getEntriesByName('kuis-first-frame').length), 0, 'the title was drawn before the press');
+    await B.waitFor(page, 'the menu', onMenu(page), { timeout: 15000 });
+    const chapters = await page.locator('#mirror button').allInnerTexts();
+    assert.equal(chapters.filter((name) => /^Bab \d+: \S/.test(name)).length, 12, chapters.join(' | '));
+    assert.deepEqual(errors, []);
     await context.close();
   });
 
