@@ -116,7 +116,7 @@
       compiled = module;
       link();
     }, function (e) {
-      codeFailed(watch.stalled ? { stalled: true } : e);  // the compiler's own word for a body cut off
+      codeFailed(watch.stalled ? { stalled: true } : e);  // a stalled body: not the compiler's word for it
     });
   }
   function link() {
