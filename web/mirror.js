@@ -62,7 +62,7 @@
       el.alt = node.name;
       el.src = 'data:image/gif;base64,R0lGODlhAQABAAAAACH5BAEKAAEALAAAAAABAAEAAAICTAEAOw==';
     } else {
-      el = document.createElement(node.heading ? 'h1' : 'p');
+      el = document.createElement(node.heading ? 'h' + Math.min(node.heading, 6) : 'p');
       el.textContent = node.name;
     }
     el.className = 'piece';

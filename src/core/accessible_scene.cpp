@@ -30,6 +30,7 @@ class Describer {
     leaveOutWhatButtonsSay();
     joinPhrases();
     leaveOutRepeats();
+    levelHeadings();
     addGroups();
     linkDialogs();
     placeFocus();
@@ -57,7 +58,7 @@ class Describer {
       node.item = i;
       node.role = item.role;
       node.name = spokenOf(item.name);
-      node.heading = item.def->heading;
+      node.heading = item.def->heading ? 1 : 0;
       node.layer = item.layer;
       node.box = item.rect;
       node.inBand = item.def->band;
@@ -96,7 +97,7 @@ class Describer {
         first.node.name += " " + next.node.name;
         first.node.box = first.node.box.joinedWith(next.node.box);
         first.node.reach = first.node.box;
-        first.node.heading = first.node.heading || next.node.heading;
+        first.node.heading = std::max(first.node.heading, next.node.heading);
         next.gone = true;
         last = next.item;
       }
@@ -118,6 +119,18 @@ class Describer {
     drop();
   }
 
+  // A heading on a screen shown inside another's is one level under each shallower one that
+  // has a heading of its layer: the result's score under its chapter's title.
+  void levelHeadings() {
+    for (auto& d : drafts_) {
+      if (!d.node.heading) continue;
+      std::set<int> above;
+      for (const auto& h : drafts_)
+        if (h.node.heading && h.node.layer == d.node.layer && h.item->depth < d.item->depth) above.insert(h.item->depth);
+      d.node.heading = 1 + static_cast<int>(above.size());
+    }
+  }
+
   // The controls of a group get a node of their own before the first of them, named by the
   // group's texts in reading order.
   void addGroups() {
@@ -129,7 +142,7 @@ class Describer {
         Draft g{d.node, d.item};
         g.node.role = Role::Group;
         g.node.name.clear();
-        g.node.heading = false;
+        g.node.heading = 0;
         g.node.focusable = false;
         for (const auto& t : drafts_)
           if (t.node.role == Role::Text && t.item->def->group == group && t.node.layer == d.node.layer &&

@@ -19,7 +19,9 @@ struct AccessibleNode {
   std::size_t item = 0;      // the scene item it stands for: what a press or a focus names
   Role role = Role::Text;    // never Hidden: hidden items are not described
   std::string name;          // what a reader says
-  bool heading = false;      // a screen's title, which a reader can jump to
+  // A heading's level, 0 for none: 1 a screen's title, which a reader can jump to, one more for
+  // a heading on a screen shown inside one with a title (the result's score under its chapter's).
+  int heading = 0;
   int layer = 0;             // 0 for the screens, then one for each modal over them
   int dialog = -1;           // the node of the dialog it belongs to; -1 for the screens' own
   int group = -1;            // the node of the group it belongs to (a question's options); -1 for none

@@ -129,7 +129,9 @@ class SceneBuilder {
   void addSequence(const std::string& name, bool readLast) {
     ScreenSequence* seq = app_.sequenceNamed(name);
     if (!seq || seq->shownScreen() == 0) return;
+    ++depth_;
     for (Element* e : seq->elementsOf(seq->shownScreen())) addElement(e->def(), seq, e, readLast);
+    --depth_;
   }
 
   void addElement(const ElementLayout& def, ScreenSequence* sequence, Element* element, bool readLast = false) {
@@ -157,6 +159,7 @@ class SceneBuilder {
                   {}};
     item.reach = item.rect;
     item.readLast = readLast;
+    item.depth = depth_;
     item.name = def.label.empty() ? item.text : fillText(def.label, context_);
     const OutcomeLook& look = app_.layout().outcome;
     const bool right = verdict_ == Verdict::Right;
@@ -178,6 +181,7 @@ class SceneBuilder {
   std::optional<OptionLetter> chosen_;
   Verdict verdict_ = Verdict::None;
   int layers_ = 0;
+  int depth_ = 0;
   bool beneath_ = false;  // adding what a host drawn beneath everything shows
 
  public:

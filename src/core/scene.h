@@ -37,6 +37,7 @@ struct DrawItem {
   Role role = Role::Hidden;
   std::string name;  // what a screen reader says: the layout's label, or the text
   bool readLast = false;  // its own or its host's layout says to read it after the screens
+  int depth = 0;  // how many hosts deep it is shown: 0 the root's own, 1 a screen of its, 2 one inside that
 };
 
 struct Scene {

@@ -94,6 +94,19 @@ static AtkStateSet* nodeStates(AtkObject* object) {
   return states;
 }
 
+// A heading says its level as readers expect it, the object attribute "level" (read out as
+// "heading level 2"); the caller frees the set.
+static AtkAttributeSet* nodeAttributes(AtkObject* object) {
+  const auto inherited = ATK_OBJECT_CLASS(kuis_atk_node_parent_class)->get_attributes;
+  AtkAttributeSet* attributes = inherited ? inherited(object) : nullptr;
+  const int level = dataOf(object)->node.heading;
+  if (level <= 0) return attributes;
+  auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+  attribute->name = g_strdup("level");
+  attribute->value = g_strdup_printf("%d", level);
+  return g_slist_append(attributes, attribute);
+}
+
 static void kuis_atk_node_class_init(KuisAtkNodeClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = kuis_atk_node_finalize;
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
@@ -102,6 +115,7 @@ static void kuis_atk_node_class_init(KuisAtkNodeClass* klass) {
   atk->get_parent = nodeParent;
   atk->get_index_in_parent = nodeIndex;
   atk->ref_state_set = nodeStates;
+  atk->get_attributes = nodeAttributes;
 }
 
 static void kuis_atk_frame_init(KuisAtkFrame*) {}
@@ -267,15 +281,14 @@ void DesktopTree::rebuild() {
 }
 
 void DesktopTree::show(TreeSnapshot snapshot) {
-  if (holdTimer_) {
-    held_ = std::move(snapshot);
-    return;
-  }
   std::optional<std::uint64_t> sinceSaid;
   if (saidAtUs_) sinceSaid = static_cast<std::uint64_t>(g_get_monotonic_time() - *saidAtUs_) / 1000;
-  if (const std::uint32_t holdMs = holdFor(shown(), snapshot, sinceSaid)) {
+  const std::uint32_t holdMs = holdTimer_ ? 0 : holdFor(shown(), snapshot, sinceSaid);
+  if (holdMs) holdTimer_ = g_timeout_add(holdMs, showHeld, this);
+  if (holdTimer_) {
     held_ = std::move(snapshot);
-    holdTimer_ = g_timeout_add(holdMs, showHeld, this);
+    // The window's own state goes out now; only the reader's move waits.
+    if (auto window = shown_ ? whileHeld(*shown_, *held_) : std::nullopt) apply(std::move(*window));
     return;
   }
   apply(std::move(snapshot));

@@ -34,7 +34,8 @@ class DesktopTree {
 
   AtkObject* root() const { return root_; }
   // Brings the tree to the copy, telling readers what changed; a copy whose reader waits for
-  // the words being said is shown once they are out (the latest copy by then).
+  // the words being said is shown once they are out (the latest copy by then), all but the
+  // window's own state, told at once.
   void show(TreeSnapshot snapshot);
   // Tells readers that have just come what they missed: the window is active, the reader where.
   void greet();

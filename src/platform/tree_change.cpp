@@ -56,4 +56,17 @@ std::uint32_t holdFor(const TreeSnapshot* before, const TreeSnapshot& after, std
   return static_cast<std::uint32_t>(after.readerWaitMs - *msSinceSaid);
 }
 
+std::optional<TreeSnapshot> whileHeld(const TreeSnapshot& shown, const TreeSnapshot& held) {
+  if (shown.active == held.active && shown.windowX == held.windowX && shown.windowY == held.windowY &&
+      shown.windowW == held.windowW && shown.windowH == held.windowH)
+    return std::nullopt;
+  TreeSnapshot out = shown;
+  out.active = held.active;
+  out.windowX = held.windowX;
+  out.windowY = held.windowY;
+  out.windowW = held.windowW;
+  out.windowH = held.windowH;
+  return out;
+}
+
 }  // namespace kuis

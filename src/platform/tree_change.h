@@ -31,4 +31,10 @@ TreeChange planChange(const TreeSnapshot* before, std::optional<std::size_t> rea
 // are out. 0: show it now.
 std::uint32_t holdFor(const TreeSnapshot* before, const TreeSnapshot& after, std::optional<std::uint64_t> msSinceSaid);
 
+// What the tree shows while `held` waits: the nodes of `shown`, with the window's own state
+// (active, where it is and how big) of `held`, which a reader is told at once: only the
+// reader's move waits for the words, not what the window does. Nothing when that state is
+// the same.
+std::optional<TreeSnapshot> whileHeld(const TreeSnapshot& shown, const TreeSnapshot& held);
+
 }  // namespace kuis

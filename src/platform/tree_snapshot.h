@@ -17,7 +17,7 @@ struct TreeNode {
   std::size_t item = 0;  // the scene item a press or a focus request names
   Role role = Role::Text;
   std::string name;
-  bool heading = false;
+  int heading = 0;  // a heading's level, 0 for none
   int dialog = -1;  // index into TreeSnapshot::nodes of the dialog it belongs to; -1 at the top
   PixelRect box;    // window points
   bool focusable = false;

@@ -92,8 +92,8 @@ ROLE_WORDS = {"heading": "heading", "label": "text", "push button": "button", "g
 
 
 def reader_outline(frame):
-    """The tree in the form of the described screens: a line a node, nested, "*" on the
-    reader's focus; a notification (said in place of an announcement) is no node of the
+    """The tree in the form of the described screens: a line a node, nested, a heading with its
+    level, "*" on the reader's focus; a notification (said in place of an announcement) is no node of the
     screen's."""
     lines = []
 
@@ -103,7 +103,10 @@ def reader_outline(frame):
             if role == "notification":
                 continue
             mark = " *" if pyatspi.STATE_FOCUSED in states(node) else ""
-            lines.append("  " * depth + f"{ROLE_WORDS.get(role, role)} {re.sub(' +', ' ', node.name)}{mark}")
+            word = ROLE_WORDS.get(role, role)
+            if role == "heading":  # with its level, the attribute a reader says as "heading level 2"
+                word += " " + dict(a.split(":", 1) for a in node.getAttributes()).get("level", "?")
+            lines.append("  " * depth + f"{word} {re.sub(' +', ' ', node.name)}{mark}")
             walk(node, depth + 1)
     try:
         walk(frame, 0)
@@ -635,6 +638,44 @@ class KeysTest(unittest.TestCase):
         self.assertFalse([n for n in descendants(run.frame) if n.name == "Lanjut"])
         self.key("1")
         run.node("push button", "Lanjut")
+
+
+class HeldCopyTest(unittest.TestCase):
+    """While the tree holds the interstitial back until the score is said, the window's own
+    state is not held with it: a window that gets the input focus then says so at once."""
+
+    def test_window_becoming_active_is_told_while_the_readers_move_waits(self):
+        events = Events("object:state-changed:focused", "window:activate")
+        run = Running(UPRIGHT, video="x11").find()
+        other = Running(UPRIGHT, video="x11")  # a window of another app that has the focus first
+        window_of = lambda r: subprocess.run(["xdotool", "search", "--sync", "--pid", str(r.process.pid)],
+                                             capture_output=True, text=True, check=True, timeout=10).stdout.split()[0]
+        try:
+            window = window_of(run)
+            subprocess.run(["xdotool", "windowfocus", "--sync", window_of(other)], check=True, timeout=10)
+            self.assertTrue(pump(lambda: pyatspi.STATE_ACTIVE not in states(run.frame)))
+            run.press("Mulai")
+            run.press("Bab 1: Geografi Indonesia")
+            for number in range(1, 11):
+                run.node("label", f"Soal {number} dari 10")
+                run.press(lambda n: n.startswith("A."))
+                run.press("Lanjut" if number < 10 else "Lihat Nilai")
+            score = run.node("heading", SCORE.match)
+            pump(lambda: score.name in events.focused())
+            # The interstitial shows 2 s after the score, whose words take 2.6 s: its reader waits.
+            pump(timeout=max(0.0, events.focused_at(score.name) + 2.25 - time.monotonic()))
+            dialogs = lambda: [c for c in run.frame if c is not None and c.getRoleName() == "dialog"]
+            self.assertEqual(dialogs(), [], "the interstitial's copy is held")
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
+            self.assertTrue(pump(lambda: pyatspi.STATE_ACTIVE in states(run.frame)))
+            self.assertIn("window:activate", [e[0] for e in events.seen])
+            self.assertEqual(dialogs(), [], "told before the held copy came")
+            run.wait_focus("Tutup")
+        finally:
+            other.stop()
+            code, errors = run.stop()
+            events.close()
+        self.assertEqual(code, 0, errors)
 
 
 class WithoutReaderTest(unittest.TestCase):

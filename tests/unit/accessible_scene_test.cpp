@@ -55,13 +55,14 @@ struct ReaderFixture : testing::RecordedCore {
 
   const AccessibleScene& now() { return core.accessible(); }
   // Each node as a reader meets it: a mark for its role ("h" a heading, "b" a button, "t" a
-  // text, "i" a picture, "d" a dialog, "g" a group), its name, and "~" behind a dialog.
+  // text, "i" a picture, "d" a dialog, "g" a group), its name, and "~" behind a dialog; a
+  // heading's mark has its level ("h1", "h2").
   std::vector<std::string> said() {
     std::vector<std::string> out;
     for (const auto& n : now().nodes) {
-      const char* mark = n.heading ? "h" : n.role == Role::Button ? "b" : n.role == Role::Image ? "i"
-                                     : n.role == Role::Dialog ? "d" : n.role == Role::Group ? "g" : "t";
-      out.push_back(std::string(mark) + " " + n.name + (n.reachable ? "" : " ~"));
+      const std::string mark = n.heading ? "h" + std::to_string(n.heading) : n.role == Role::Button ? "b"
+                               : n.role == Role::Image ? "i" : n.role == Role::Dialog ? "d" : n.role == Role::Group ? "g" : "t";
+      out.push_back(mark + " " + n.name + (n.reachable ? "" : " ~"));
     }
     return out;
   }
@@ -77,7 +78,7 @@ struct ReaderFixture : testing::RecordedCore {
 // What each screen says, in reading order, one stop per thing a sighted player sees.
 TEST(AccessibleSceneTest, EachScreenReadsOnceInOrder) {
   const auto& texts = realAssets().texts;
-  std::vector<std::string> menu = {"h Pilih Bab"};
+  std::vector<std::string> menu = {"h1 Pilih Bab"};
   for (int k = 1; k <= kSetCount; ++k) menu.push_back("b Bab " + std::to_string(k) + ": " + texts.chapter(k).title);
   // The banner below the screens reads last, after the top bar.
   const std::string banner = "t Iklan: Kuis: asah otak setiap hari!";
@@ -89,7 +90,7 @@ TEST(AccessibleSceneTest, EachScreenReadsOnceInOrder) {
   ReaderFixture sample;
   sample.toChapter(1);
   const std::string rightLetter(1, static_cast<char>(std::toupper(letterChar(sample.right(1)))));
-  const std::string chapterTitle = "h " + texts.chapter(1).title;
+  const std::string chapterTitle = "h1 " + texts.chapter(1).title;
   // As a reader says it: the blank to fill in ("....") is no word.
   const std::string q1 = "Ibu kota Provinsi Jawa Barat adalah";
   ASSERT_EQ(sample.question(1, 1).text, q1 + " ....");
@@ -115,9 +116,9 @@ TEST(AccessibleSceneTest, EachScreenReadsOnceInOrder) {
   };
   const Case cases[] = {
       {"the title: the app's name once, as the heading; the top bar after the screen", [](ReaderFixture&) {},
-       {"h Kuis", "t Uji pengetahuanmu dalam dua belas bab seru!", "b Mulai", "b Keluar dari aplikasi", "b Matikan musik", banner}},
+       {"h1 Kuis", "t Uji pengetahuanmu dalam dua belas bab seru!", "b Mulai", "b Keluar dari aplikasi", "b Matikan musik", banner}},
       {"the quit dialog over the title: the title unreachable", [](ReaderFixture& f) { f.press("quit", "quit_next"); },
-       join({behind({"h Kuis", "t Uji pengetahuanmu dalam dua belas bab seru!", "b Mulai", "b Matikan musik", banner}),
+       join({behind({"h1 Kuis", "t Uji pengetahuanmu dalam dua belas bab seru!", "b Mulai", "b Matikan musik", banner}),
              {"d Keluar dari aplikasi?", "t Keluar dari aplikasi?", "b Batal", "b Keluar"}})},
       {"the menu: each chapter once, as its button", [](ReaderFixture& f) { f.press("main", "masuk_btn"); }, menu},
       {"a question: the points one stop, no placeholder or blank, the options under the question",
@@ -133,15 +134,15 @@ TEST(AccessibleSceneTest, EachScreenReadsOnceInOrder) {
        },
        join({{chapterTitle, "b Menu bab", "t Soal 1 dari 10", "t Poin: 1", "t " + q1}, options(rightLetter),
              {"t Benar", "b Lanjut"}, topBar})},
-      {"the result: the score one stop, a heading, 0 included",
+      {"the result: the score one stop, a heading under the chapter's, 0 included",
        [](ReaderFixture& f) { f.toScore(0); },
-       join({{chapterTitle, "b Menu bab", "h Nilai kamu 0 dari 100", "b Ulangi"}, topBar})},
+       join({{chapterTitle, "b Menu bab", "h2 Nilai kamu 0 dari 100", "b Ulangi"}, topBar})},
       {"the interstitial: the result unreachable, the ad's picture with its words",
        [](ReaderFixture& f) {
          f.toScore(3);
          f.later(HouseAdService::kInterstitialDelayMs);
        },
-       join({behind(join({{chapterTitle, "b Menu bab", "h Nilai kamu 30 dari 100", "b Ulangi"}, topBar})),
+       join({behind(join({{chapterTitle, "b Menu bab", "h2 Nilai kamu 30 dari 100", "b Ulangi"}, topBar})),
              {"d Iklan", "t IKLAN", "i Kartu-kartu soal kuis", "t Suka kuis ini? Ajak teman bermain dan adu nilai tertinggi!",
               "b Tutup"}})},
   };
@@ -315,16 +316,18 @@ TEST(AccessibleSceneTest, TabFollowsTheReadingOrder) {
 
 // Each screen of the readers' tour as every surface is to offer it, in the form the desktop's
 // and the browser's checks compare their own trees with: one line a node, in reading order,
-// nested under its group or dialog, "*" where the reader is (the start on a new screen, the
-// app's focus otherwise). Only what a reader can reach; runs of spaces as one.
+// nested under its group or dialog, a heading with its level ("heading 2"), "*" where the
+// reader is (the start on a new screen, the app's focus otherwise). Only what a reader can
+// reach; runs of spaces as one.
 std::string outlineOf(const AccessibleScene& s, bool arrived) {
   const std::optional<std::size_t> reader = arrived ? s.readerStart : s.focus;
   std::string out;
   for (std::size_t i = 0; i < s.nodes.size(); ++i) {
     const AccessibleNode& n = s.nodes[i];
     if (!n.reachable) continue;
-    const char* role = n.heading ? "heading" : n.role == Role::Button ? "button" : n.role == Role::Image ? "image"
-                     : n.role == Role::Dialog ? "dialog" : n.role == Role::Group ? "group" : "text";
+    const std::string role = n.heading ? "heading " + std::to_string(n.heading) : n.role == Role::Button ? "button"
+                             : n.role == Role::Image ? "image" : n.role == Role::Dialog ? "dialog"
+                             : n.role == Role::Group ? "group" : "text";
     std::string name;
     for (const char c : n.name)
       if (c != ' ' || (!name.empty() && name.back() != ' ')) name += c;

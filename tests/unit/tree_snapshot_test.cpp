@@ -147,7 +147,7 @@ TEST(TreeSnapshotTest, AnAnnouncementIsSaidOnceWhenItsCountMovesAndTheWindowsAct
 }
 
 // A copy whose reader waits for the words on show is held back until they are out, counted
-// from when the tree said them; nothing else waits.
+// from when the tree said them; nothing else waits, the window's own state included.
 TEST(TreeSnapshotTest, AnArrivalThatWaitsForTheWordsIsHeldUntilTheyAreOut) {
   const TreeSnapshot score = screen("quiz:11 ", {"Ulangi"});
   TreeSnapshot ad = screen("quiz:11 ad:1 ", {"Tutup"}, 1, false, 1);
@@ -172,6 +172,20 @@ TEST(TreeSnapshotTest, AnArrivalThatWaitsForTheWordsIsHeldUntilTheyAreOut) {
       {"an arrival that does not wait", &ad, screen("quiz:11 ", {"Ulangi"}, 1, false, 2), 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(holdFor(c.before, c.after, c.sinceSaid), c.holdMs) << c.what;
+
+  // The window's own state is not held: it goes out on the nodes shown, and only once.
+  EXPECT_FALSE(whileHeld(score, ad)) << "the same window: nothing to tell";
+  TreeSnapshot focused = ad;
+  focused.active = true;
+  focused.windowX = 100;
+  const auto now = whileHeld(score, focused);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->windowX, 100);
+  const TreeChange told = planChange(&score, 0, *now);
+  EXPECT_TRUE(told.activeChanged);
+  EXPECT_FALSE(told.rebuild || told.announce || told.startSays);
+  EXPECT_EQ(told.readerAt, 0u) << "the reader stays on the score";
+  EXPECT_FALSE(planChange(&*now, 0, focused).activeChanged) << "the held copy, shown later, tells it no more";
 }
 
 }  // namespace

@@ -60,12 +60,12 @@ function loadCopy(clock = null) {
 
 // What the app's kuis_mirror gives: its description's nodes in reading order, each naming its
 // scene item, with its box in CSS pixels (a button's where a finger reaches it).
-const node = (item, role, name, layer, box) => ({ item, role, name, heading: false, layer, dialog: -1, group: -1, ...box });
+const node = (item, role, name, layer, box) => ({ item, role, name, heading: 0, layer, dialog: -1, group: -1, ...box });
 const titleScene = (revision, placed = '450x800') => ({
   revision, placed, focus: 2, ring: false, modalLayer: 0, arrivals: 1, readerStart: null,
   announcement: { text: '', count: 0, startSays: false },
   nodes: [
-    { ...node(1, 'text', 'Kuis', 0, { x: 100, y: 5, w: 200, h: 50 }), heading: true },
+    { ...node(1, 'text', 'Kuis', 0, { x: 100, y: 5, w: 200, h: 50 }), heading: 1 },
     node(3, 'text', 'Uji pengetahuanmu', 0, { x: 30, y: 380, w: 390, h: 60 }),
     node(4, 'button', 'Mulai', 0, { x: 90, y: 480, w: 270, h: 70 }),
     // a small button's box is its reach, grown by the app about what it draws

@@ -22,7 +22,7 @@ for (const line of (await readFile(new URL('../support/reader_screens.txt', impo
 }
 
 // What Chromium's accessibility tree offers a reader, in the form of the described screens: a
-// line a node, nested under its group or dialog, "*" on the focus; the live region is no node
+// line a node, nested under its group or dialog, a heading with its level, "*" on the focus; the live region is no node
 // of the screen's.
 async function readerOutline(page) {
   const cdp = await page.context().newCDPSession(page);
@@ -40,7 +40,8 @@ async function readerOutline(page) {
       const name = n.role.value === 'paragraph'
         ? (n.childIds || []).map((c) => byId.get(c)).filter((c) => c?.role?.value === 'StaticText').map((c) => c.name.value).join('')
         : n.name?.value ?? '';
-      out.push(`${'  '.repeat(depth)}${role} ${name.replace(/ +/g, ' ')}${has(n, 'focused') ? ' *' : ''}`);
+      const level = role === 'heading' ? ` ${n.properties?.find((p) => p.name === 'level')?.value.value ?? '?'}` : '';
+      out.push(`${'  '.repeat(depth)}${role}${level} ${name.replace(/ +/g, ' ')}${has(n, 'focused') ? ' *' : ''}`);
     }
     for (const c of n.childIds || []) walk(byId.get(c), depth + (shown && (role === 'group' || role === 'dialog') ? 1 : 0));
   };
