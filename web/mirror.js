@@ -11,7 +11,22 @@
   // interstitial takes the reader.
   var saidAt = null;
   var saying = 0;  // moves with each change of the live region's words: older timers then do nothing
-  var readerMoving = false;  // the page put the reader on a new screen, not the keys: no ring
+  // Who moved the focus, for the app, which decides from it whether the ring shows: the page
+  // itself (following the app), a pointer going down on a button, else the player (the keys, a
+  // screen reader).
+  var BY_PLAYER = 0, BY_POINTER = 1, BY_PAGE = 2;
+  var placing = false;  // the page is moving the focus itself
+  // When a pointer last went down: a button it focuses takes the focus right then (a touch's
+  // at the mouse-down that follows it).
+  var pointerAt = -Infinity;
+  ['pointerdown', 'mousedown'].forEach(function (type) {
+    document.addEventListener(type, function () { pointerAt = performance.now(); }, true);
+  });
+  var focusOn = function (el) {
+    placing = true;
+    el.focus({ preventScroll: true });
+    placing = false;
+  };
   var pending = false;  // an update asked for and not yet made
   var read = function () {
     var text = Module.UTF8ToString(Module._kuis_mirror());
@@ -38,7 +53,7 @@
       el.addEventListener(type, function (e) { e.stopPropagation(); });
     });
     el.addEventListener('focus', function () {
-      forward('_kuis_focus', node.item, revision, !readerMoving && el.matches(':focus-visible') ? 1 : 0);
+      forward('_kuis_focus', node.item, revision, placing ? BY_PAGE : performance.now() - pointerAt < 100 ? BY_POINTER : BY_PLAYER);
     });
     // Enter and Space on a button are its press: here, and not a second time as the app's own keys.
     el.addEventListener('keydown', function (e) {
@@ -122,14 +137,11 @@
     var target = scene.readerStart !== null ? pieces[scene.readerStart] : null;
     if (!target) return false;
     if (target.tagName !== 'BUTTON') target.tabIndex = -1;
-    // Into a dialog or out of it the focus goes as the keys or the pointer left it, ring and all;
-    // a new screen's first words show no ring of their own.
-    readerMoving = scene.modalLayer === shown.modalLayer;
-    target.focus({ preventScroll: true });
-    readerMoving = false;
+    // The ring stays as the keys or the pointer left it: the app's to say.
+    focusOn(target);
     if (scene.announcement.startSays) saidAt = performance.now();
     // The next Tab starts from the screen's first choice, as a page's would after its heading.
-    if (scene.focus !== null && pieces[scene.focus] !== target) forward('_kuis_focus', scene.nodes[scene.focus].item, scene.revision, 0);
+    if (scene.focus !== null && pieces[scene.focus] !== target) forward('_kuis_focus', scene.nodes[scene.focus].item, scene.revision, BY_PAGE);
     return true;
   };
   var hush = function () {
@@ -157,7 +169,7 @@
         shown.placed = scene.placed;
       }
       // The focus may have moved as well.
-      if (focused() && scene.ring && document.activeElement !== focused()) focused().focus({ preventScroll: true });
+      if (focused() && scene.ring && document.activeElement !== focused()) focusOn(focused());
       mirror.classList.remove('behind');
       return;
     }
@@ -175,7 +187,7 @@
     if (scene.arrivals !== shown.arrivals) {
       moved = moveReader(scene);
     } else if ((hadFocus || scene.ring) && focused()) {
-      focused().focus({ preventScroll: true });  // the keys moved it, or what had it is gone
+      focusOn(focused());  // the keys moved it, or what had it is gone
     }
     var a = scene.announcement, fresh = a.count !== shown.announced;
     if (!a.text || (fresh && a.startSays && moved)) {

@@ -83,9 +83,13 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
     case IntentKind::FocusItem: {
       const auto live = liveControls(scene);
       if (std::find(live.begin(), live.end(), intent.item) == live.end()) return Outcome::Nothing;
-      if (focused_.element == scene.items[intent.item].element && ringShown_ == intent.ring) return Outcome::Nothing;
+      // The player's own move shows the ring, on every surface: Enter then presses what they
+      // moved to, and whoever sits beside them sees where that is. A pointer shows where it is
+      // by itself; the surface's own move keeps the ring as it was.
+      const bool ring = intent.focusBy == FocusBy::Player || (intent.focusBy == FocusBy::Surface && ringShown_);
+      if (focused_.element == scene.items[intent.item].element && ringShown_ == ring) return Outcome::Nothing;
       focusOn(scene.items[intent.item]);
-      ringShown_ = intent.ring;
+      ringShown_ = ring;
       return Outcome::FocusMoved;
     }
     case IntentKind::FocusNext:

@@ -336,7 +336,7 @@ std::optional<PlatformInput> SdlApp::platformInput(const SDL_Event& e) {
     const auto item = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(e.user.data1));
     const auto revision = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e.user.data2));
     if (e.user.code == static_cast<Sint32>(ReaderRequest::Press)) return PlatformInput{ItemPressed{item, revision}, e.user.timestamp};
-    return PlatformInput{ItemFocused{item, revision, true}, e.user.timestamp};
+    return PlatformInput{ItemFocused{item, revision, FocusBy::Player}, e.user.timestamp};
   }
 #endif
   return std::nullopt;

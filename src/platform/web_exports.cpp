@@ -47,8 +47,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuis_press(int item, double revision, doubl
   forward(press);
 }
 
-// A button of the copy took the focus; `ring` when the keyboard put it there.
-extern "C" EMSCRIPTEN_KEEPALIVE void kuis_focus(int item, double revision, int ring) {
+// A button of the copy took the focus, moved there by `by`: 0 the player (the keys, a screen
+// reader), 1 a pointer going down on it, 2 the page itself following the app.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuis_focus(int item, double revision, int by) {
   if (item < 0) return;
-  forward(kuis::ItemFocused{static_cast<std::size_t>(item), static_cast<std::uint64_t>(revision), ring != 0});
+  const kuis::FocusBy focusBy = by == 1 ? kuis::FocusBy::Pointer : by == 2 ? kuis::FocusBy::Surface : kuis::FocusBy::Player;
+  forward(kuis::ItemFocused{static_cast<std::size_t>(item), static_cast<std::uint64_t>(revision), focusBy});
 }

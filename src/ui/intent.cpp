@@ -44,7 +44,7 @@ struct Translate {
                   .timeMs = timeMs, .item = p.item, .revision = p.revision};
   }
   std::optional<Intent> operator()(const ItemFocused& f) const {
-    return Intent{.kind = IntentKind::FocusItem, .timeMs = timeMs, .item = f.item, .revision = f.revision, .ring = f.ring};
+    return Intent{.kind = IntentKind::FocusItem, .timeMs = timeMs, .item = f.item, .revision = f.revision, .focusBy = f.by};
   }
   std::optional<Intent> operator()(const CloseRequested&) const {
     return Intent{.kind = IntentKind::Quit, .timeMs = timeMs};

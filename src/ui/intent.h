@@ -45,10 +45,17 @@ struct ItemPressed {
   float x = 0, y = 0;  // where the pointer pressed, in canvas units
   Key key = Key::Other;
 };
+// Who moved the focus from outside the canvas; the input rules decide from it whether the ring
+// shows.
+enum class FocusBy {
+  Player,   // the player's own move: a screen reader's focus command, the keys on the page's copy
+  Pointer,  // a pointer going down on the copy's button
+  Surface,  // the surface following the app (the page putting its reader on a new screen)
+};
 struct ItemFocused {
   std::size_t item = 0;
   std::uint64_t revision = 0;
-  bool ring = true;  // the keyboard moved it, so the ring shows
+  FocusBy by = FocusBy::Player;
 };
 
 struct CloseRequested {};  // the window's close button, or the system asking the app to end
@@ -80,7 +87,7 @@ struct Intent {
   std::uint32_t timeMs = 0;    // when the platform saw it
   std::size_t item = 0;        // for PressItem and FocusItem
   std::uint64_t revision = 0;  // the scene's that item belongs to
-  bool ring = false;           // for FocusItem: show the focus ring
+  FocusBy focusBy = FocusBy::Player;  // for FocusItem
   bool operator==(const Intent&) const = default;
 };
 

@@ -20,6 +20,7 @@ import tempfile
 import time
 import unittest
 
+import gi
 import pyatspi
 from gi.repository import GLib
 
@@ -555,6 +556,7 @@ class KeysTest(unittest.TestCase):
             window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(self.run_.process.pid)],
                                     capture_output=True, text=True, check=True, timeout=10).stdout.split()[0]
             subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
+            self.window = window
         except (subprocess.SubprocessError, IndexError):
             self.run_.stop()
             self.events.close()
@@ -604,6 +606,36 @@ class KeysTest(unittest.TestCase):
         # Escape on the title asks whether to quit: the app acted on it.
         run.node("push button", "Batal")
 
+
+    def ring_pixels(self, name):
+        """How many pixels of the ring's dark band the window shows just above and below a button."""
+        gi.require_version("Gdk", "3.0")
+        gi.require_version("GdkX11", "3.0")
+        from gi.repository import Gdk, GdkX11
+        Gdk.init([])
+        box = self.run_.node("push button", name).queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        window = GdkX11.X11Window.foreign_new_for_display(Gdk.Display.get_default(), int(self.window, 0))
+        count = 0
+        for top in (box.y - 8, box.y + box.height):
+            shot = Gdk.pixbuf_get_from_window(window, box.x, top, box.width, 8)
+            pixels, stride, channels = shot.get_pixels(), shot.get_rowstride(), shot.get_n_channels()
+            for y in range(shot.get_height()):
+                for x in range(shot.get_width()):
+                    at = y * stride + x * channels
+                    count += all(abs(pixels[at + i] - c) <= 10 for i, c in enumerate((0x10, 0x18, 0x20)))
+        return count
+
+    def test_a_readers_focus_move_shows_the_ring_and_enter_presses_there(self):
+        run = self.run_
+        pump(lambda: pyatspi.STATE_ACTIVE in states(run.frame))
+        pump(timeout=0.3)
+        self.assertEqual(self.ring_pixels("Mulai"), 0, "the title opens with no ring")
+        run.node("push button", "Keluar dari aplikasi").queryComponent().grabFocus()
+        run.wait_focus("Keluar dari aplikasi")
+        self.assertTrue(pump(lambda: self.ring_pixels("Keluar dari aplikasi") > 40), "the ring where the reader went")
+        self.assertEqual(self.ring_pixels("Mulai"), 0)
+        self.key("Return")
+        run.node("push button", "Batal")
 
     def title_with_focus_on_mulai(self):
         run = self.run_

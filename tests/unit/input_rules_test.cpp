@@ -30,7 +30,9 @@ struct RulesFixture : testing::RecordedCore {
   void pressItemByKey(std::string_view name, Key k) {
     send(ItemPressed{*itemNamed(core.scene(), name), core.itemsRevision(), false, 0, 0, k});
   }
-  void focusItem(std::string_view name) { send(ItemFocused{*itemNamed(core.scene(), name), core.itemsRevision(), false}); }
+  void focusItem(std::string_view name, FocusBy by = FocusBy::Surface) {
+    send(ItemFocused{*itemNamed(core.scene(), name), core.itemsRevision(), by});
+  }
   void turn() {
     placement = Placement(Orientation::Landscape);
     core.setPlacement(placement);
@@ -340,6 +342,36 @@ TEST(InputRulesTest, TheFocusWalksTheControlsOnShowAndEnterPressesIt) {
   EXPECT_EQ(f.app().shownChapter(), 2);
   EXPECT_EQ(f.quizScreen(), 2);
   EXPECT_TRUE(f.exit.codes.empty());
+}
+
+// Whether the ring shows after a focus move from outside the canvas, on every surface alike:
+// the player's own (a screen reader's, the keys on the page's copy) shows it, a pointer's hides
+// it, and the surface's own keeps it as the keys or a tap left it.
+TEST(InputRulesTest, APlayersFocusMoveShowsTheRingWhateverMadeIt) {
+  struct Case {
+    const char* situation;
+    bool ringBefore;  // Tab showed it, or a tap hid it
+    FocusBy by;
+    std::string focus;
+  };
+  const Case cases[] = {
+      {"a screen reader's focus after a tap", false, FocusBy::Player, "quit_next+"},
+      {"a screen reader's focus after Tab", true, FocusBy::Player, "quit_next+"},
+      {"a pointer on the copy after Tab", true, FocusBy::Pointer, "quit_next"},
+      {"the page following the app after a tap", false, FocusBy::Surface, "quit_next"},
+      {"the page following the app after Tab", true, FocusBy::Surface, "quit_next+"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.situation);
+    RulesFixture f;
+    if (c.ringBefore) f.key(Key::Tab);
+    ASSERT_EQ(f.focus(), c.ringBefore ? "masuk_btn+" : "masuk_btn");
+    f.focusItem("quit_next", c.by);
+    EXPECT_EQ(f.focus(), c.focus);
+    // Enter presses what the ring shows, else the screen's own confirm control (Mulai).
+    f.key(Key::Enter);
+    EXPECT_EQ(f.quitAsking(), c.focus.ends_with("+"));
+  }
 }
 
 // The accessible copy of the scene presses and focuses items by their place in the scene on

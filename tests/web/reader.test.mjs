@@ -226,6 +226,33 @@ describe('the same as the desktop', () => {
   });
 });
 
+describe('the ring where the focus is', () => {
+  // Dark pixels of the ring's outer band on the canvas around a control of the copy.
+  const ringAround = async (page, name) => {
+    const box = await B.button(page, name).boundingBox();
+    return B.countColour(page, { x: box.x - 8, y: box.y - 8, width: box.width + 16, height: box.height + 16 }, [0x10, 0x18, 0x20], 10);
+  };
+  test('a reader\'s focus move shows the ring, after a tap too, and Enter presses there', async () => {
+    const { context, page, errors } = await open();
+    await B.button(page, 'Mulai').click();  // a pointer: no ring
+    await B.onMenu(page).waitFor();
+    await page.waitForTimeout(200);
+    const chapter = `Bab 3: ${questions.chapters.find((c) => c.number === 3).title}`;
+    const before = await ringAround(page, chapter);
+    await B.button(page, chapter).focus();  // as a screen reader moves the focus
+    let after = before;
+    for (let i = 0; i < 20 && after - before <= 40; i++) {
+      await page.waitForTimeout(50);
+      after = await ringAround(page, chapter);
+    }
+    assert.ok(after - before > 40, `the ring drawn around ${chapter}: ${before} then ${after} dark pixels`);
+    await page.keyboard.press('Enter');
+    await page.getByRole('heading', { name: questions.chapters.find((c) => c.number === 3).title }).waitFor();
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('timing', () => {
   test('the score is heard whole before the interstitial takes the reader', async () => {
     const { context, page } = await open();
