@@ -183,6 +183,10 @@
     }
     var hadFocus = mirror.contains(document.activeElement);
     build(scene);
+    // Nothing behind a dialog is reachable, the live region outside the copy neither: it stays
+    // where it is, so words put in it later are still heard, and the app says nothing from
+    // behind a dialog.
+    said.inert = scene.modalLayer > 0;
     var moved = false;
     if (scene.arrivals !== shown.arrivals) {
       moved = moveReader(scene);

@@ -11,13 +11,6 @@ bool centreInside(const Rect& inner, const Rect& outer) {
   return outer.contains(inner.x + inner.w / 2, inner.y + inner.h / 2);
 }
 
-// The screen an item belongs to; the root's own and a toggle's faces belong to none, so a
-// change of face is no new screen.
-std::string screenOf(const DrawItem& item) {
-  if (!item.sequence || item.sequence->layout().toggle) return "";
-  return item.sequence->name() + ":" + std::to_string(item.sequence->shownScreen());
-}
-
 class Describer {
  public:
   Describer(const Scene& scene, const AccessibleScene& before) : scene_(scene), before_(before) {

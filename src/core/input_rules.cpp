@@ -78,7 +78,7 @@ InputRules::Outcome InputRules::handle(const Intent& intent, const Scene& scene)
     case IntentKind::PressItem: {
       const auto live = liveControls(scene);
       if (std::find(live.begin(), live.end(), intent.item) == live.end()) return Outcome::Nothing;
-      return press(scene.items[intent.item], false);
+      return press(scene.items[intent.item], intent.byPointer);
     }
     case IntentKind::FocusItem: {
       const auto live = liveControls(scene);
@@ -136,6 +136,7 @@ void InputRules::modalClosed(const Intent& closing) {
 }
 
 void InputRules::placeFocus(Scene& scene) {
+  const int layerBefore = layer_;
   while (layer_ < scene.topLayer) {
     beforeModal_.push_back(focused_);
     focused_ = {};
@@ -150,6 +151,15 @@ void InputRules::placeFocus(Scene& scene) {
   }
   auto at = indexOf(scene, focused_.element);
   if (!at) at = inPlaceOf(scene, focused_.sequence, focused_.rect);
+  // On a new screen the focus is the app's own choice, which no one moved to: the next key
+  // shows it, and Enter meanwhile presses the screen's own control, never a choice by accident
+  // (nor where a reader's start is not). Into a dialog and out of it, and on the same screens
+  // (an answer's next button), the ring stays as it was.
+  std::string screens;
+  for (std::size_t i : liveControls(scene))
+    if (const std::string s = screenOf(scene.items[i]); !s.empty() && screens.find(s + " ") == std::string::npos) screens += s + " ";
+  if (layerBefore == layer_ && screens != screens_) ringShown_ = false;
+  screens_ = std::move(screens);
   if (!at) {
     const auto live = liveControls(scene);
     const auto first = std::find_if(live.begin(), live.end(), [&](std::size_t i) { return scene.items[i].def->focusFirst; });

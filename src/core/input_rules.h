@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kuis {
@@ -55,6 +56,7 @@ class InputRules {
   Focus focused_;
   bool ringShown_ = false;
   int layer_ = 0;
+  std::string screens_;  // the screens whose controls take input, as last placed
   std::vector<Focus> beforeModal_;  // the focus under each open modal
   Rect pressedReach_;               // the touch area of the control pressed last
   // What a modal's close holds back for a moment: a pointer press inside `reach` when a pointer

@@ -190,6 +190,11 @@ class SceneBuilder {
 
 }  // namespace
 
+std::string screenOf(const DrawItem& item) {
+  if (!item.sequence || item.sequence->layout().toggle) return "";
+  return item.sequence->name() + ":" + std::to_string(item.sequence->shownScreen());
+}
+
 std::string fillText(std::string_view text, const TextContext& context) {
   return expand(text, [&](std::string_view name) {
     auto value = placeholder(name, context);

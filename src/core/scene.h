@@ -74,6 +74,10 @@ PixelRect pixelsOf(const DrawItem& item, const ViewTransform& view);
 // blocks input (a dialog's backdrop) hides everything under it.
 const DrawItem* hitTest(const Scene& scene, float x, float y);
 
+// The screen an item belongs to ("quiz:2"); the root's own and a toggle's faces belong to none,
+// so a change of face is no new screen.
+std::string screenOf(const DrawItem& item);
+
 // The item on show of the element of that name, topmost first; nothing when none shows.
 std::optional<std::size_t> itemNamed(const Scene& scene, std::string_view name);
 

@@ -47,6 +47,9 @@ TEST_P(KeyboardE2E, AChapterByTabArrowsAndEnterWithTheRingWhereTheFocusIs) {
   press(*app, SDLK_TAB);
   expectRingOn(*app, "masuk_btn");
   press(*app, SDLK_RETURN);
+  EXPECT_EQ(focused(*app), "chapter1_btn");
+  EXPECT_FALSE(app->scene().focusRingShown) << "a new screen: the app's choice, shown by the next key";
+  press(*app, SDLK_TAB);
   expectRingOn(*app, "chapter1_btn");
   EXPECT_EQ(ringPixelsAround(*app, mulai), 0) << "the ring left Mulai";
   press(*app, SDLK_RIGHT);
@@ -55,6 +58,7 @@ TEST_P(KeyboardE2E, AChapterByTabArrowsAndEnterWithTheRingWhereTheFocusIs) {
   const QuestionSet& set = app->app().quiz()->questionSet();
   for (int q = 1; q <= kQuestionsPerSet; ++q) {
     SCOPED_TRACE(q);
+    press(*app, SDLK_TAB);
     expectRingOn(*app, optionControlName(OptionLetter::A, q));
     const int steps = static_cast<int>(set.correctOption(q));
     for (int i = 0; i < steps; ++i) press(*app, SDLK_DOWN);
@@ -66,6 +70,7 @@ TEST_P(KeyboardE2E, AChapterByTabArrowsAndEnterWithTheRingWhereTheFocusIs) {
   }
   ASSERT_EQ(app->app().quiz()->sequence().shownScreen(), ChapterQuiz::kResultScreen);
   EXPECT_EQ(app->app().quiz()->sequence().element("nilaikamu").text(), "100");
+  press(*app, SDLK_TAB);
   expectRingOn(*app, "ulangi");
 }
 

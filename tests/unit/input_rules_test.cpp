@@ -306,7 +306,8 @@ TEST(InputRulesTest, KeysPressTheControlTheLayoutBindsThemTo) {
 }
 
 // Tab, Shift+Tab and the arrows walk the controls on show in reading order, never behind a
-// modal; Enter presses the focused one; each screen and dialog starts where the layout says.
+// modal; Enter presses the focused one; each screen and dialog starts where the layout says,
+// a new screen with its ring hidden until a key moves it.
 TEST(InputRulesTest, TheFocusWalksTheControlsOnShowAndEnterPressesIt) {
   RulesFixture f;
   EXPECT_EQ(f.focus(), "masuk_btn") << "the title starts on Mulai, its ring hidden";
@@ -329,10 +330,12 @@ TEST(InputRulesTest, TheFocusWalksTheControlsOnShowAndEnterPressesIt) {
       {[](RulesFixture& f) { f.tapOn("main", "masuk_btn"); }, "chapter1_btn"},  // a tap hides the ring
       {[](RulesFixture& f) { f.key(Key::Down); }, "chapter1_btn+"},
       {[](RulesFixture& f) { f.key(Key::Down); }, "chapter2_btn+"},
-      {[](RulesFixture& f) { f.key(Key::Enter); }, "a+"},
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "a"},  // a new screen: the app's choice, no ring
+      {[](RulesFixture& f) { f.key(Key::Tab); }, "a+"},
       {[](RulesFixture& f) { f.key(Key::Tab); }, "b+"},
-      {[](RulesFixture& f) { f.key(Key::Enter); }, "selanjutnya_btn+"},  // answered b; on to Lanjut
-      {[](RulesFixture& f) { f.key(Key::Enter); }, "a1+"},
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "selanjutnya_btn+"},  // answered b: the same screen
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "a1"},
+      {[](RulesFixture& f) { f.key(Key::Enter); }, "a1"},  // no ring: Enter chooses nothing by accident
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));

@@ -56,7 +56,7 @@ export function watchErrors(page) {
 // What the page offers a screen reader: the app's controls as buttons by their names, its
 // texts as text, its dialogs as dialogs. The tests find everything this way, as a person would.
 export const button = (page, name) => page.getByRole('button', { name, exact: typeof name === 'string' });
-export const words = (page, text) => page.locator('#mirror p, #mirror h1').filter({ hasText: text instanceof RegExp ? text : exactly(text) });
+export const words = (page, text) => page.locator('#mirror p, #mirror :is(h1, h2, h3)').filter({ hasText: text instanceof RegExp ? text : exactly(text) });
 const exactly = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
 
 // A control behind a dialog: on the screen, though nothing may reach it now.
@@ -89,7 +89,7 @@ export async function waitFor(page, what, locator, { timeout = 8000, state = 'vi
 // in "Nilai kamu 90 dari 100").
 export async function numberAfter(page, label) {
   return page.evaluate((label) => {
-    const text = [...document.querySelectorAll('#mirror p, #mirror h1')].map((e) => e.textContent)
+    const text = [...document.querySelectorAll('#mirror p, #mirror :is(h1, h2, h3)')].map((e) => e.textContent)
       .find((t) => t.startsWith(label + ' '));
     return text === undefined ? undefined : text.slice(label.length + 1).split(' ')[0];
   }, label);

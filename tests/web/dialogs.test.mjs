@@ -54,8 +54,9 @@ test('the quit dialog over the menu is a modal dialog, and nothing behind it is 
   await B.waitFor(page, 'the quit dialog still up', B.quitDialog(page));
   assert.equal(await B.onQuestion(page).count(), 0, 'no chapter started');
 
-  // Shift+Tab and Tab go round the dialog's two buttons.
-  for (const [key, name] of [['Shift+Tab', 'Keluar'], ['Shift+Tab', 'Batal'], ['Tab', 'Keluar']]) {
+  // Shift+Tab and Tab go round the dialog's two buttons; the first key, with no ring yet (the
+  // dialog came by Escape on a menu reached by touch), shows where the focus is, as on the desktop.
+  for (const [key, name] of [['Shift+Tab', 'Batal'], ['Shift+Tab', 'Keluar'], ['Tab', 'Batal']]) {
     await page.keyboard.press(key);
     await page.waitForFunction((name) => document.activeElement?.textContent === name, name, { timeout: 2000 }).catch(() => {});
     assert.deepEqual(await focusedPiece(page), { name, inDialog: true }, key);

@@ -34,7 +34,7 @@ class FakeElement {
 // Loads the copy; show() hands it a scene as the app's kuis_mirror would, after a frame. With
 // a `clock`, its timers wait for clock.run(ms); without, each runs at once.
 function loadCopy(clock = null) {
-  const doc = { activeElement: null };
+  const doc = { activeElement: null, addEventListener() {} };
   doc.createElement = (tag) => new FakeElement(doc, tag);
   const byId = { mirror: doc.createElement('div'), said: doc.createElement('p') };
   doc.getElementById = (id) => byId[id];

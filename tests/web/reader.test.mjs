@@ -226,6 +226,47 @@ describe('the same as the desktop', () => {
   });
 });
 
+describe('the live region and a dialog', () => {
+  // What Chromium's accessibility tree offers a reader outside the dialogs, page structure aside.
+  const outsideDialogs = async (page) => {
+    const cdp = await page.context().newCDPSession(page);
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    await cdp.detach();
+    const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+    const out = [];
+    const walk = (n) => {
+      if (!n || n.role?.value === 'dialog') return;
+      const live = n.properties?.some((p) => p.name === 'live');
+      if (!n.ignored && (live || !['RootWebArea', 'generic', 'main', 'none', 'StaticText', 'InlineTextBox'].includes(n.role?.value)))
+        out.push(`${n.role?.value}${live ? ' (live)' : ''} ${n.name?.value ?? ''}`);
+      for (const c of n.childIds || []) walk(byId.get(c));
+    };
+    walk(nodes[0]);
+    return out;
+  };
+  test('the quit dialog right after a verdict: nothing behind it, the live region neither, and the verdict said once', async () => {
+    const { context, page, errors } = await open();
+    await B.toChapter(page, 1);
+    const q1 = chapter1.questions[0];
+    await B.button(page, optionName(q1, q1.correct)).click();
+    await page.locator('#said').filter({ hasText: 'Benar. Poin: 1' }).waitFor();
+    await page.keyboard.press('Escape');  // back to the menu at once
+    await B.onMenu(page).waitFor();
+    await page.keyboard.press('Escape');  // and the quit dialog
+    await B.quitDialog(page).waitFor();
+    await page.waitForTimeout(200);
+    assert.deepEqual(await outsideDialogs(page), [], 'nothing reachable behind the dialog');
+    await page.keyboard.press('Escape');
+    await B.onMenu(page).waitFor();
+    await page.waitForTimeout(1000);
+    assert.ok((await outsideDialogs(page)).some((n) => n.includes('(live)')), 'the live region is back once the dialog closed');
+    const heard = (await page.evaluate(() => window.kuisLive)).map(([, words]) => words).filter((w) => w.includes('Poin'));
+    assert.deepEqual(heard, ['Benar. Poin: 1'], 'said once, and not again as the dialog closed');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('the ring where the focus is', () => {
   // Dark pixels of the ring's outer band on the canvas around a control of the copy.
   const ringAround = async (page, name) => {
