@@ -55,13 +55,15 @@
     el.addEventListener('focus', function () {
       forward('_kuis_focus', node.item, revision, placing ? BY_PAGE : performance.now() - pointerAt < 100 ? BY_POINTER : BY_PLAYER);
     });
-    // Enter and Space are the app's keys here as on the canvas, never the button's own click:
-    // the app presses what its ring shows, else the screen's own control, as on the desktop.
+    // Enter and Space on a button are its press: here, and not a second time as the app's own keys.
     el.addEventListener('keydown', function (e) {
-      if (e.key === 'Enter' || e.key === ' ') e.preventDefault();
+      if (e.key !== 'Enter' && e.key !== ' ') return;
+      e.preventDefault();
+      e.stopPropagation();
+      if (!e.repeat) press(node.item, revision, -1, -1, e.key === 'Enter' ? 1 : 2);
     });
     el.addEventListener('keyup', function (e) {
-      if (e.key === ' ') e.preventDefault();
+      if (e.key === ' ') { e.preventDefault(); e.stopPropagation(); }
     });
     return el;
   };

@@ -292,18 +292,6 @@ describe('the ring where the focus is', () => {
     assert.deepEqual(errors, []);
     await context.close();
   });
-
-  test('Enter on a button a tap focused is the app\'s Enter, as on the canvas: the screen\'s own control', async () => {
-    const { context, page, errors } = await open();
-    await B.button(page, 'Matikan musik').click();
-    await B.button(page, 'Nyalakan musik').waitFor();
-    await page.waitForFunction(() => document.activeElement?.textContent === 'Nyalakan musik');
-    await page.keyboard.press('Enter');  // no ring: Mulai, not the music again
-    await B.onMenu(page).waitFor();
-    assert.equal(await B.button(page, 'Nyalakan musik').count(), 1, 'the music still off');
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
 });
 
 describe('timing', () => {
