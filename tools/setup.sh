@@ -51,7 +51,8 @@ browser_packages=(
 # fonttools and Pillow that make the kept font cut and icons, whose tests make them afresh; a
 # sound server the tests run as their own (restarted under the app, and under the sanitizers'
 # soak); and a screen reader's world for the desktop: a D-Bus session with its accessibility
-# bus, pyatspi, an X server with xdotool for keys, and Orca speaking through speech-dispatcher.
+# bus, pyatspi, an X server with xdotool for keys (and GDK to read the window's pixels), and Orca
+# speaking through speech-dispatcher.
 # munkres is the small one of fonttools' alternatives: without it apt takes scipy, and
 # with it numpy, BLAS and Boost's headers. npm only where there is none: a Node.js that bundles
 # its own conflicts with Debian's npm package.
@@ -80,6 +81,7 @@ test_packages=(
   python3-pyatspi
   xvfb
   xdotool
+  gir1.2-gtk-3.0
   orca
   speech-dispatcher
 )

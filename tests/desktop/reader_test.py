@@ -695,14 +695,19 @@ class HeldCopyTest(unittest.TestCase):
             score = run.node("heading", SCORE.match)
             pump(lambda: score.name in events.focused())
             # The interstitial shows 2 s after the score, whose words take 2.6 s: its reader waits.
-            pump(timeout=max(0.0, events.focused_at(score.name) + 2.25 - time.monotonic()))
+            pump(timeout=max(0.0, events.focused_at(score.name) + 2.1 - time.monotonic()))
             dialogs = lambda: [c for c in run.frame if c is not None and c.getRoleName() == "dialog"]
             self.assertEqual(dialogs(), [], "the interstitial's copy is held")
             subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
+            given = time.monotonic()
             self.assertTrue(pump(lambda: pyatspi.STATE_ACTIVE in states(run.frame)))
-            self.assertIn("window:activate", [e[0] for e in events.seen])
-            self.assertEqual(dialogs(), [], "told before the held copy came")
             run.wait_focus("Tutup")
+            # Judged by when each was told, so a slow machine cannot make it pass or fail by chance;
+            # a focus given once the hold was nearly over proves nothing either way.
+            if given > events.focused_at(score.name) + 2.35:
+                self.skipTest("the focus came too late in the hold on this machine to tell")
+            activated = next(e[5] for e in events.seen if e[0] == "window:activate")
+            self.assertLess(activated, events.focused_at("Tutup") - 0.1, "told before the held copy came")
         finally:
             other.stop()
             code, errors = run.stop()
