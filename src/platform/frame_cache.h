@@ -55,6 +55,9 @@ class FrameCache {
     if (bytes_ > limit) dropOldestDownTo(limit / 2);
   }
 
+  // A floor that follows the window: what a screen holds grows with its pixels.
+  void setFloor(std::size_t floorBytes) { floor_ = floorBytes; }
+
   void clear() {
     entries_.clear();
     bytes_ = 0;

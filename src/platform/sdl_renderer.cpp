@@ -268,12 +268,32 @@ void SdlRenderer::reached(const SDL_FRect& r) {
   *tracing_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
-void SdlRenderer::drawLayers(const Scene& scene, const ViewTransform& view, const std::map<std::string, float>& sizes) {
-  for (const DrawItem* item : drawingOrder(scene)) drawItem(*item, view, sizes);
-  if (scene.focusRingShown && scene.focus) {
+void SdlRenderer::drawLayers(const Scene& scene, const ViewTransform& view, const std::map<std::string, float>& sizes,
+                             std::size_t from, std::size_t to) {
+  const auto order = drawingOrder(scene);
+  for (std::size_t i = from; i < std::min(to, order.size()); ++i) drawItem(*order[i], view, sizes);
+  if (scene.focusRingShown && scene.focus && order.size() >= from && order.size() < to) {
     const DrawItem& focused = scene.items[*scene.focus];
     drawFocusRing(pixelsOf(focused, view), layout_.style(focused.style).radius * view.scale(), view.pixelRatio());
   }
+}
+
+void SdlRenderer::drawInside(const std::vector<PixelBox>& boxes, const Scene& scene, const ViewTransform& view,
+                             const std::map<std::string, float>& sizes, std::size_t from, std::size_t to, bool onTop) {
+  // Each box from the ground up, as the whole frame would be drawn, and nothing outside it.
+  const Colour bg = layout_.background;
+  for (const PixelBox& b : boxes) {
+    const SDL_Rect box{b.x, b.y, b.w, b.h};
+    SDL_RenderSetClipRect(renderer_, &box);
+    if (!onTop) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+      SDL_RenderFillRect(renderer_, &box);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    drawLayers(scene, view, sizes, from, to);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 std::vector<DrawnPiece> SdlRenderer::pieces(const Scene& scene, const ViewTransform& view,
@@ -309,45 +329,56 @@ std::vector<DrawnPiece> SdlRenderer::pieces(const Scene& scene, const ViewTransf
   return out;
 }
 
-void SdlRenderer::prepare(const Scene& scene, const ViewTransform& view) {
+std::size_t SdlRenderer::pictureCacheFloor(const ViewTransform& view) {
+  const PixelRect window = view.windowPixels();
+  const auto bytes = static_cast<std::size_t>(std::max(0.f, window.w)) * static_cast<std::size_t>(std::max(0.f, window.h)) * 4;
+  return std::max(kMinPictureCacheBytes, bytes / 2);
+}
+
+void SdlRenderer::beginCachedFrame(const ViewTransform& view) {
   text_->beginFrame();
+  scaled_.setFloor(pictureCacheFloor(view));
   scaled_.beginFrame();
-  pieces(scene, view, sharedSizes(scene, view));
+}
+
+void SdlRenderer::endCachedFrame() {
   scaled_.endFrame();
   text_->endFrame();
 }
 
+void SdlRenderer::prepare(const Scene& scene, const ViewTransform& view) {
+  beginCachedFrame(view);
+  pieces(scene, view, sharedSizes(scene, view));
+  endCachedFrame();
+}
+
 std::optional<std::vector<PixelBox>> SdlRenderer::draw(const Scene& scene, const ViewTransform& view, bool whole) {
-  text_->beginFrame();
-  scaled_.beginFrame();
+  beginCachedFrame(view);
   const auto sizes = sharedSizes(scene, view);
   std::vector<DrawnPiece> next = pieces(scene, view, sizes);
   const PixelRect window = view.windowPixels();
   const PixelBox frame{0, 0, static_cast<int>(window.w), static_cast<int>(window.h)};
   std::optional<std::vector<PixelBox>> boxes;
-  if (!whole) boxes = changedBoxes(lastPieces_, next, lastFrame_, frame);
-  const Colour bg = layout_.background;
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  std::optional<ChangeOnTop> onTop;
+  if (!whole) onTop = changedOnTop(lastPieces_, next, lastFrame_, frame);
+  if (onTop) {
+    // What lies under a new dialog stays as the window holds it: only the dialog is drawn.
+    drawInside(onTop->below, scene, view, sizes, 0, onTop->topFrom, false);
+    drawInside(onTop->top, scene, view, sizes, onTop->topFrom, SIZE_MAX, true);
+    boxes = onTop->all();
+  } else if (!whole) {
+    boxes = changedBoxes(lastPieces_, next, lastFrame_, frame);
+    if (boxes) drawInside(*boxes, scene, view, sizes, 0, SIZE_MAX, false);
+  }
   if (!boxes) {
+    const Colour bg = layout_.background;
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
     drawLayers(scene, view, sizes);
-  } else {
-    // Each box from the ground up, as the whole frame would be drawn, and nothing outside it.
-    for (const PixelBox& b : *boxes) {
-      const SDL_Rect box{b.x, b.y, b.w, b.h};
-      SDL_RenderSetClipRect(renderer_, &box);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-      SDL_RenderFillRect(renderer_, &box);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-      drawLayers(scene, view, sizes);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
   }
   lastPieces_ = std::move(next);
   lastFrame_ = frame;
-  scaled_.endFrame();
-  text_->endFrame();
+  endCachedFrame();
   return boxes;
 }
 

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,7 +45,13 @@ class SdlRenderer {
  private:
   void drawItem(const DrawItem& item, const ViewTransform& view, const std::map<std::string, float>& sharedSizes);
   // Everything of a frame from its ground up, inside the clip the renderer has.
-  void drawLayers(const Scene& scene, const ViewTransform& view, const std::map<std::string, float>& sizes);
+  // The pieces from `from` up to `to` (in drawing order, the focus ring last), inside the clip.
+  void drawLayers(const Scene& scene, const ViewTransform& view, const std::map<std::string, float>& sizes,
+                  std::size_t from = 0, std::size_t to = SIZE_MAX);
+  // Each box cleared to the ground and the pieces from `from` on drawn inside it, or, `onTop`,
+  // those pieces drawn over what the box holds.
+  void drawInside(const std::vector<PixelBox>& boxes, const Scene& scene, const ViewTransform& view,
+                  const std::map<std::string, float>& sizes, std::size_t from, std::size_t to, bool onTop);
   // The frame's pieces in drawing order, each with the pixels it reaches; draws nothing.
   std::vector<DrawnPiece> pieces(const Scene& scene, const ViewTransform& view, const std::map<std::string, float>& sizes);
   // Widens the box of the piece being traced to `r`, while one is.
@@ -66,8 +73,14 @@ class SdlRenderer {
 
   // Textures go before the text renderer and the renderer they came from. Only
   // the scaled copies are kept, those of this screen and the one before (see
-  // FrameCache): a picture is decoded again for a new size.
+  // FrameCache), and at least half a window of them: all the app's pictures at one
+  // size take a little less (3.6 MB at 1080x1920), so a screen seen again, the menu
+  // after a chapter or the result's, never decodes and scales its pictures again.
+  // A picture is decoded again for a new size.
   static constexpr std::size_t kMinPictureCacheBytes = 256 * 1024;
+  static std::size_t pictureCacheFloor(const ViewTransform& view);
+  void beginCachedFrame(const ViewTransform& view);
+  void endCachedFrame();
   std::map<std::string, std::optional<PictureSize>> sizes_;
   FrameCache<sdl::Texture> scaled_{kMinPictureCacheBytes};
   std::map<std::string, PngPicture> decoded_;

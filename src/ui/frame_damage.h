@@ -34,4 +34,19 @@ struct DrawnPiece {
 std::optional<std::vector<PixelBox>> changedBoxes(const std::vector<DrawnPiece>& last, const std::vector<DrawnPiece>& next,
                                                   PixelBox lastFrame, PixelBox nextFrame);
 
+// A frame whose last pieces are all new (a dialog opening, a card coming up) is drawn over what
+// is there: the pieces before them only inside `below` (the boxes they changed, drawn again from
+// the ground up), then the new ones, from `topFrom` on, inside `top`, over what the window
+// holds. Nothing under them is drawn again.
+struct ChangeOnTop {
+  std::vector<PixelBox> below;
+  std::size_t topFrom = 0;
+  std::vector<PixelBox> top;
+  std::vector<PixelBox> all() const;  // both, none overlapping another
+};
+// Nothing when the frame's last piece was drawn before (or another size, or no frame before), or
+// when the pieces below changed most of the frame.
+std::optional<ChangeOnTop> changedOnTop(const std::vector<DrawnPiece>& last, const std::vector<DrawnPiece>& next,
+                                        PixelBox lastFrame, PixelBox nextFrame);
+
 }  // namespace kuis

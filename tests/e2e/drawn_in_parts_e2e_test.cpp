@@ -100,6 +100,8 @@ std::vector<Step> aChapter(int chapter) {
                      T::clickControl(app, "quiz", "ulangi");
                    }});
   steps.push_back({"the menu from a question", tap("main", "menu_btn")});
+  steps.push_back({"the quit dialog by a tap, over the menu", tap("quit", "quit_next")});
+  steps.push_back({"the quit dialog cancelled by a tap", tap("quit", "quit_c")});
   return steps;
 }
 

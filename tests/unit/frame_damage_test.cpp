@@ -53,6 +53,46 @@ TEST(FrameDamage, PiecesThatTradeTheirOrderAreDrawnAgainWhereTheyOverlap) {
   EXPECT_EQ(boxes->front(), (PixelBox{100, 100, 100, 100}));
 }
 
+// A dialog over an unchanged screen: nothing under it is drawn again, whatever it covers; what
+// changed below it is, from the ground up, before the dialog goes on top.
+TEST(FrameDamage, NewPiecesOnTopAreDrawnOverWhatTheWindowHolds) {
+  const std::vector<DrawnPiece> screen = {piece("ground", {0, 0, 1000, 100}), piece("a", {10, 200, 50, 50}),
+                                          piece("button", {900, 0, 50, 50})};
+  const DrawnPiece scrim = piece("scrim", {0, 0, 1000, 1000}), panel = piece("panel", {200, 300, 600, 400});
+  struct Case {
+    const char* what;
+    std::vector<DrawnPiece> next;
+    std::vector<PixelBox> below;
+    std::size_t topFrom;
+    std::vector<PixelBox> top;
+  } cases[] = {
+      {"a dialog opens", {screen[0], screen[1], screen[2], scrim, panel}, {}, 3, {{0, 0, 1000, 1000}}},
+      {"a dialog opens as the button it came from goes", {screen[0], screen[1], scrim, panel}, {{900, 0, 50, 50}}, 2,
+       {{0, 0, 1000, 1000}}},
+      {"a piece below changes too", {screen[0], piece("a'", {10, 200, 50, 50}), screen[2], panel}, {{10, 200, 50, 50}}, 3,
+       {{200, 300, 600, 400}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto change = changedOnTop(screen, c.next, kFrame, kFrame);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->below, c.below);
+    EXPECT_EQ(change->topFrom, c.topFrom);
+    EXPECT_EQ(change->top, c.top);
+  }
+  const auto opened = changedOnTop(screen, {screen[0], screen[1], panel}, kFrame, kFrame);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->all(), (std::vector<PixelBox>{{900, 0, 50, 50}, {200, 300, 600, 400}})) << "both, as handed over";
+
+  EXPECT_FALSE(changedOnTop(screen, screen, kFrame, kFrame)) << "nothing new";
+  EXPECT_FALSE(changedOnTop(screen, {screen[0], piece("a'", {10, 200, 50, 50}), screen[2]}, kFrame, kFrame))
+      << "the last piece was drawn before";
+  EXPECT_FALSE(changedOnTop(screen, {piece("card", {0, 0, 900, 900}), screen[2], panel}, kFrame, kFrame))
+      << "most of what lies below changed";
+  EXPECT_FALSE(changedOnTop(screen, {screen[0], screen[1], screen[2], panel}, {0, 0, 1000, 900}, kFrame))
+      << "another size";
+}
+
 TEST(FrameDamage, TheWholeFrameWhenNothingCanBeKept) {
   const std::vector<DrawnPiece> small = {piece("a", {0, 0, 10, 10})};
   EXPECT_FALSE(changedBoxes({}, small, {}, kFrame)) << "no frame before";

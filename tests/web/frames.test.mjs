@@ -57,6 +57,9 @@ describe('frames handed over in parts', () => {
       await step(`on from ${q}`, () => B.touchControl(page, B.button(page, 'Lanjut')));
     }
     await step('the menu', () => B.touchControl(page, B.button(page, 'Menu bab')));
+    await step('the quit dialog by touch, over the menu', () => B.touchControl(page, B.button(page, 'Keluar dari aplikasi')));
+    await step('the quit dialog cancelled by touch', () => B.touchControl(page, B.quitDialog(page).getByRole('button', { name: 'Batal' })));
+    await page.waitForTimeout(350);  // a tap where the dialog's button was waits out a double tap
     await step('the quit dialog', () => page.keyboard.press('Escape'));
     assert.deepEqual(errors, []);
     await context.close();
