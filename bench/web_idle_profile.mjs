@@ -3,35 +3,18 @@
 // Opens the build as bench/web_idle.mjs does, records a CPU profile (CDP Profiler, 100 µs
 // sampling) over KUIS_IDLE_SECONDS (10) of idle, and prints self time by function, wasm
 // functions named from the build's kuis.wasm.symbols when it lies beside WEB_DIR.
-import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import * as B from '../tests/web/browser.mjs';
-import { serve } from '../tests/web/serve.mjs';
+import { frameNames, phoneOnTitle } from './web_profile.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const SECONDS = Number(process.env.KUIS_IDLE_SECONDS || 10);
 const dir = process.argv[2] || join(here, '..', 'build', 'wasm', 'web');
-const symbolsFile = join(dirname(dir), 'kuis.wasm.symbols');
-const symbols = new Map();
-if (existsSync(symbolsFile))
-  for (const line of readFileSync(symbolsFile, 'utf8').split('\n')) {
-    const at = line.indexOf(':');
-    if (at > 0) symbols.set(line.slice(0, at), line.slice(at + 1));
-  }
-const nameOf = (frame) => {
-  const m = /^\$?(\d+)$/.exec(frame.functionName) || /wasm-function\[(\d+)\]/.exec(frame.functionName);
-  if (m && symbols.has(m[1])) return symbols.get(m[1]);
-  return frame.functionName || `(anonymous ${frame.url.split('/').pop()}:${frame.lineNumber})`;
-};
+const nameOf = frameNames(dir);
 
-const browser = await B.launch();
-const server = await serve(dir);
-const context = await browser.newContext(B.PHONE);
-const page = await context.newPage();
-await page.goto(server.url);
-await B.waitFor(page, 'the title', B.onTitle(page), { timeout: 30000 });
+const { browser, server, context, page } = await phoneOnTitle(dir);
 await B.toChapter(page, 1);
 await page.waitForTimeout(2000);
 const cdp = await context.newCDPSession(page);

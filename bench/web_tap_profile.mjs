@@ -4,36 +4,19 @@
 //   node bench/web_tap_profile.mjs [WEB_DIR]      (default: build/wasm/web)
 // Prints self and total time by function over the taps and the 300 ms after each, wasm
 // functions named from the build's kuis.wasm.symbols when it lies beside WEB_DIR.
-import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import * as B from '../tests/web/browser.mjs';
-import { serve } from '../tests/web/serve.mjs';
+import { frameNames, phoneOnTitle } from './web_profile.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const KIND = process.env.KUIS_PROFILE_KIND || 'Lanjut';
 const RATE = Number(process.env.KUIS_PROFILE_RATE || 4);
 const dir = process.argv[2] || join(here, '..', 'build', 'wasm', 'web');
-const symbolsFile = join(dirname(dir), 'kuis.wasm.symbols');
-const symbols = new Map();
-if (existsSync(symbolsFile))
-  for (const line of readFileSync(symbolsFile, 'utf8').split('\n')) {
-    const at = line.indexOf(':');
-    if (at > 0) symbols.set(line.slice(0, at), line.slice(at + 1));
-  }
-const nameOf = (frame) => {
-  const m = /^\$?(\d+)$/.exec(frame.functionName) || /wasm-function\[(\d+)\]/.exec(frame.functionName);
-  if (m && symbols.has(m[1])) return symbols.get(m[1]);
-  return frame.functionName || `(anonymous ${frame.url.split('/').pop()}:${frame.lineNumber})`;
-};
+const nameOf = frameNames(dir);
 
-const browser = await B.launch();
-const server = await serve(dir);
-const context = await browser.newContext(B.PHONE);
-const page = await context.newPage();
-await page.goto(server.url);
-await B.waitFor(page, 'the title', B.onTitle(page), { timeout: 30000 });
+const { browser, server, context, page } = await phoneOnTitle(dir);
 await page.waitForTimeout(1000);
 const cdp = await context.newCDPSession(page);
 await cdp.send('Emulation.setCPUThrottlingRate', { rate: RATE });
