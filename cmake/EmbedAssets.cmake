@@ -18,9 +18,17 @@ if(EMSCRIPTEN)
   include(cmake/WebAssets.cmake)
 endif()
 
+# The browser build carries the layout and the texts in their binary form (CBOR), which the
+# embedding writes from the JSON files: smaller and quicker to read, with no JSON text reader in
+# the download. The desktop keeps the text.
+if(EMSCRIPTEN)
+  set(_document_form cbor)
+else()
+  set(_document_form json)
+endif()
 set(_embed_args
-  layout.json=${KUIS_ASSET_DIR}/layout.json
-  questions.json=${KUIS_ASSET_DIR}/questions.json
+  layout.${_document_form}=${KUIS_ASSET_DIR}/layout.json
+  questions.${_document_form}=${KUIS_ASSET_DIR}/questions.json
   fonts/regular.ttf=${KUIS_EMBED_FONT_REGULAR}
   fonts/bold.ttf=${KUIS_EMBED_FONT_BOLD})
 set(_embed_inputs ${KUIS_ASSET_DIR}/layout.json ${KUIS_ASSET_DIR}/questions.json ${KUIS_EMBED_FONT_REGULAR} ${KUIS_EMBED_FONT_BOLD})
@@ -51,6 +59,7 @@ add_custom_command(OUTPUT ${_checked}
 add_custom_target(kuis_assets_checked DEPENDS ${_checked})
 
 add_executable(kuis_embed tools/embed_assets.cpp)
+target_link_libraries(kuis_embed PRIVATE nlohmann_json::nlohmann_json)
 set(_embedded ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets_data.cpp)
 add_custom_command(OUTPUT ${_embedded}
   COMMAND kuis_embed ${_embedded} ${_embed_args}

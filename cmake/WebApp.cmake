@@ -40,14 +40,28 @@ target_link_options(kuis PRIVATE
   # The app reads no files (its assets are built in, the music comes through memory): without
   # the file system's JavaScript, kuis.js is 40 % smaller.
   -sFILESYSTEM=0
+  # Smaller than the default allocator (dlmalloc), and the app's heap is a few long-lived blocks
+  # and per-frame strings; no errno for the page (nothing reads it); the browsers it runs in all
+  # have TextDecoder; of the module's settings only those the page gives are read.
+  -sMALLOC=emmalloc
+  -sSUPPORT_ERRNO=0
+  -sTEXTDECODER=2
+  "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,instantiateWasm,onAbort,onExit]"
   # What each function costs: tools/wasm_size_map.py reads it (moved out of the served folder).
   --emit-symbol-map
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_library_funcs})
 
+# The runtime's script as the link writes it keeps its long names: shorter ones, once per link.
+find_program(KUIS_NODE node REQUIRED DOC "node, which runs the build's script minifier")
+add_custom_command(TARGET kuis POST_BUILD
+  COMMAND ${KUIS_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/minify_js.mjs --toplevel ${KUIS_WEB_DIR}/kuis.js
+  VERBATIM)
+
 add_custom_command(OUTPUT ${KUIS_WEB_DIR}/sw.js
   COMMAND ${KUIS_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/web ${KUIS_WEB_DIR}
           ${KUIS_WEB_MUSIC} ${KUIS_WEB_PICTURES_PACK}
-  DEPENDS kuis ${KUIS_WEB_MUSIC} ${KUIS_WEB_PICTURES_PACK} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
+  DEPENDS kuis ${KUIS_WEB_MUSIC} ${KUIS_WEB_PICTURES_PACK} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_CURRENT_SOURCE_DIR}/tools/minify_js.mjs
+          ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_web_icons.py
           ${CMAKE_CURRENT_SOURCE_DIR}/tools/squeeze_pictures.py
           ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_artwork.py ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html
           ${CMAKE_CURRENT_SOURCE_DIR}/web/loading.js ${CMAKE_CURRENT_SOURCE_DIR}/web/offline.js ${CMAKE_CURRENT_SOURCE_DIR}/web/mirror.js

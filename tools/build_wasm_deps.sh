@@ -97,7 +97,9 @@ build() {  # name source-dir cmake-args...
 # generated blitters (the app's blits are plain copies and per-pixel blending, which the
 # hand-written ones do; anything else would take SDL's generic one). The software renderer
 # fills rectangles and copies textures, all the app asks of it: no points, lines, rotated copies
-# or triangles. tools/wasm_patches/ gives the canvas's window surface its size
+# or triangles. SDL's own formatting and number reading, not the C library's: the library's printf
+# with its floating-point and long-double code, and its strtod and scanf, come into the download
+# for SDL's error messages alone. tools/wasm_patches/ gives the canvas's window surface its size
 # in device pixels, not CSS pixels, so the picture is sharp at any pixel ratio.
 sdl="$(srcdir libsdl2)"
 for p in "$root"/tools/wasm_patches/sdl2-*.patch; do
@@ -108,17 +110,19 @@ build sdl2 "$sdl" \
   "-DCMAKE_C_FLAGS=-DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0 -DSDL_HAVE_BLIT_AUTO=0 -DSDL_HAVE_BLIT_UNCOMMON=0 -DSDL_SW_RENDER_SHAPES=0" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
-  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF
+  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF \
+  -DHAVE_VSNPRINTF=0 -DHAVE_STRTOD=0 -DHAVE_ATOF=0 -DHAVE_SSCANF=0 -DHAVE_VSSCANF=0
 
 # FreeType for TrueType outlines only (the app embeds two TrueType fonts, cut without hints):
-# no other font formats, no bytecode hinting, no variations, no compressed (WOFF) fonts.
+# no other font formats, no bytecode hinting, no variations, no compressed (WOFF) fonts. Neither
+# font has embedded bitmaps, colour layers, SVG glyphs or a use for glyph names: none of those either.
 ft="$(srcdir freetype)"
 cat >"$ft/include/freetype/config/ftmodule.h" <<'MODULES'
 FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 MODULES
-sed -i -E 's@^#define +(TT_CONFIG_OPTION_BYTECODE_INTERPRETER|TT_CONFIG_OPTION_SUBPIXEL_HINTING|TT_CONFIG_OPTION_GX_VAR_SUPPORT|TT_CONFIG_OPTION_BDF|FT_CONFIG_OPTION_USE_LZW|FT_CONFIG_OPTION_USE_ZLIB|FT_CONFIG_OPTION_POSTSCRIPT_NAMES|FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|FT_CONFIG_OPTION_MAC_FONTS|FT_CONFIG_OPTION_INCREMENTAL)\b.*@/* \1: not needed */@' \
+sed -i -E 's@^#define +(TT_CONFIG_OPTION_BYTECODE_INTERPRETER|TT_CONFIG_OPTION_SUBPIXEL_HINTING|TT_CONFIG_OPTION_GX_VAR_SUPPORT|TT_CONFIG_OPTION_BDF|FT_CONFIG_OPTION_USE_LZW|FT_CONFIG_OPTION_USE_ZLIB|FT_CONFIG_OPTION_POSTSCRIPT_NAMES|FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|FT_CONFIG_OPTION_MAC_FONTS|FT_CONFIG_OPTION_INCREMENTAL|FT_CONFIG_OPTION_SVG|TT_CONFIG_OPTION_EMBEDDED_BITMAPS|TT_CONFIG_OPTION_COLOR_LAYERS|TT_CONFIG_OPTION_POSTSCRIPT_NAMES)\b.*@/* \1: not needed */@' \
   "$ft/include/freetype/config/ftoption.h"
 build freetype "$ft" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \

@@ -1,6 +1,9 @@
 // Build step: writes a C++ source holding asset files as byte arrays, so the
 // app reads no files at run time.
 // Usage: kuis_embed OUTPUT.cpp NAME=PATH...
+// A NAME ending in .cbor with a PATH ending in .json is embedded as that JSON's binary form.
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -30,6 +33,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (arg.substr(0, eq).ends_with(".cbor") && arg.ends_with(".json")) {
+      try {
+        bytes = nlohmann::json::to_cbor(nlohmann::json::parse(bytes));
+      } catch (const nlohmann::json::exception& e) {
+        std::cerr << "kuis_embed: " << arg.substr(eq + 1) << ": " << e.what() << "\n";
+        return 1;
+      }
+    }
     out += "const unsigned char data" + std::to_string(names.size()) + "[] = {";
     char buf[8];
     for (std::size_t b = 0; b < bytes.size(); ++b) {

@@ -40,12 +40,20 @@ def vorbis_rate(path):
     return int.from_bytes(head[start + 12:start + 16], "little")
 
 
+def minified(path, out):
+    """The script at path with short names for its own, no comments and no spaces, written to out."""
+    subprocess.run(["node", os.path.join(HERE, "minify_js.mjs"), path, out], check=True)
+
+
 def inline_scripts(page, source):
-    """The page with each of its own scripts (`<script src="NAME.js"></script>`) written into it:
-    one file to fetch, and nothing for the offline copy to miss."""
+    """The page with each of its own scripts (`<script src="NAME.js"></script>`) written into it,
+    minified: one file to fetch, and nothing for the offline copy to miss."""
     def inline(match):
-        with open(os.path.join(source, match.group(1)), encoding="utf-8") as f:
-            return "<script>\n" + f.read() + "</script>"
+        with tempfile.TemporaryDirectory() as work:
+            small = os.path.join(work, match.group(1))
+            minified(os.path.join(source, match.group(1)), small)
+            with open(small, encoding="utf-8") as f:
+                return "<script>" + f.read() + "</script>"
     return re.sub(r'<script src="([a-z_]+\.js)"></script>', inline, page)
 
 
@@ -112,6 +120,7 @@ def main(argv):
     worker = worker.replace("@FILES@", json.dumps(listed))
     with open(os.path.join(out, WORKER), "w", encoding="utf-8") as f:
         f.write(worker)
+    minified(os.path.join(out, WORKER), os.path.join(out, WORKER))
 
     squeezable = [os.path.join(out, n) for n in files + [WORKER] if not n.endswith(STORED_AS_IS) and n != "kuis.wasm"]
     with concurrent.futures.ThreadPoolExecutor() as pool:

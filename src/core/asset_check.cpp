@@ -4,6 +4,7 @@
 #include "media/vorbis_stream.h"
 #include "core/core.h"
 #include "core/null_platform.h"
+#include "ui/json_reader.h"
 #include "ui/placement.h"
 
 #include <utility>
@@ -52,7 +53,13 @@ void checkPicture(std::string_view bytes, const std::string& fileName) {
 
 Layout readLayout(std::string_view layoutJson, const std::function<bool(std::string_view image)>& imageExists,
                   std::string layoutName) {
-  Layout layout = parseLayout(layoutJson, std::move(layoutName));
+  const auto doc = JsonReader(layoutName).parse(layoutJson);
+  return readLayoutDocument(doc, imageExists, std::move(layoutName));
+}
+
+Layout readLayoutDocument(const nlohmann::json& layoutDoc, const std::function<bool(std::string_view image)>& imageExists,
+                          std::string layoutName) {
+  Layout layout = parseLayoutDocument(layoutDoc, std::move(layoutName));
   for (const auto& e : layout.root.elements) checkElement(layout, e, "root", imageExists);
   for (const auto& [name, seq] : layout.sequences) {
     for (const auto& [sharedName, e] : seq.shared) checkElement(layout, e, "sequence '" + name + "'", imageExists);

@@ -4,6 +4,8 @@
 
 #include "core/loaded_assets.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <string_view>
 
@@ -13,6 +15,9 @@ namespace kuis {
 // naming the file and the fault. The first half of readAssets, for a start run in steps.
 Layout readLayout(std::string_view layoutJson, const std::function<bool(std::string_view image)>& imageExists,
                   std::string layoutName = "layout.json");
+// The same from the document already read (from the text or its binary form).
+Layout readLayoutDocument(const nlohmann::json& layoutDoc, const std::function<bool(std::string_view image)>& imageExists,
+                          std::string layoutName = "layout.json");
 
 // Parses both files and checks each element's picture and placeholders; throws
 // AssetError naming the file and the fault. What the app runs at start: the

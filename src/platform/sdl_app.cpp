@@ -5,6 +5,7 @@
 #include "core/fault_report.h"
 #include "media/embedded_assets.h"
 #include "platform/renderer_choice.h"
+#include "ui/json_reader.h"
 #include "ui/placement.h"
 
 #include <SDL_ttf.h>
@@ -169,14 +170,30 @@ StartupAssets readStartupAssets() {
   return read;
 }
 
+namespace {
+
+// The browser build carries the layout and the texts in the binary form the build wrote from the
+// JSON files (it reads faster, and the download needs no JSON text reader); the desktop, the text.
+nlohmann::json builtInDocument(const std::string& jsonName) {
+  const JsonReader reader(jsonName);
+#ifdef __EMSCRIPTEN__
+  const auto binaryName = jsonName.substr(0, jsonName.rfind('.')) + ".cbor";
+  return reader.parseBinary(assets::find(binaryName).value_or(std::span<const unsigned char>{}));
+#else
+  return reader.parse(assets::text(jsonName));
+#endif
+}
+
+}  // namespace
+
 void readStartupLayout(StartupAssets& read) {
-  read.assets.layout = readLayout(assets::text("layout.json"), [](std::string_view image) {
+  read.assets.layout = readLayoutDocument(builtInDocument("layout.json"), [](std::string_view image) {
     return assets::known("images/" + std::string(image) + ".png");
   });
 }
 
 void readStartupTexts(StartupAssets& read) {
-  read.assets.texts = parseQuestionTexts(assets::text("questions.json"), "questions.json");
+  read.assets.texts = parseQuestionTextsDocument(builtInDocument("questions.json"), "questions.json");
 }
 
 void decodeFirstPictures(StartupAssets& read) {

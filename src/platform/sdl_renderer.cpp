@@ -4,8 +4,11 @@
 #include "media/png_picture.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -16,11 +19,17 @@ namespace {
 // The keyboard focus ring's two bands.
 constexpr Colour kFocusDark{0x10, 0x18, 0x20, 255}, kFocusLight{0xFF, 0xFF, 0xFF, 255};
 
-// All that decides a drawn piece's pixels besides its element's own constant look, exactly.
+// All that decides a drawn piece's pixels besides its element's own constant look, exactly: each
+// number by its bits (formatting them as numbers would bring printf's floating-point code along).
 std::string placeText(const char* what, const PixelRect& r, float size) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s|%a|%a|%a|%a|%a", what, static_cast<double>(r.x), static_cast<double>(r.y),
-                static_cast<double>(r.w), static_cast<double>(r.h), static_cast<double>(size));
+  std::string text = what;
+  char digits[8];
+  for (const float v : {r.x, r.y, r.w, r.h, size}) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    text += '|';
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, bits, 16).ptr);
+  }
   return text;
 }
 

@@ -2,6 +2,8 @@
 // questions file's reader makes and the rules of question_rules.h check.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -26,7 +28,7 @@ class QuestionTexts {
   const std::vector<ChapterText>& chapters() const { return chapters_; }
 
  private:
-  friend QuestionTexts parseQuestionTexts(std::string_view, const std::string&);
+  friend QuestionTexts parseQuestionTextsDocument(const nlohmann::json&, const std::string&);
   std::vector<ChapterText> chapters_;
 };
 

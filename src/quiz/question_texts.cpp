@@ -16,12 +16,15 @@ const ChapterText& QuestionTexts::chapter(int number) const {
 }
 
 QuestionTexts parseQuestionTexts(std::string_view jsonText, const std::string& fileName) {
+  return parseQuestionTextsDocument(JsonReader(fileName).parse(jsonText), fileName);
+}
+
+QuestionTexts parseQuestionTextsDocument(const json& doc, const std::string& fileName) {
   const JsonReader reader(fileName);
   auto fail = [&](const std::string& where, const std::string& what) { reader.fail(where, what); };
   auto text = [&](const json& obj, const char* key, const std::string& where) {
     return reader.nonEmptyText(obj, key, where);
   };
-  const json doc = reader.parse(jsonText);
   if (!doc.is_object() || !doc.contains("chapters") || !doc["chapters"].is_array())
     fail("", "needs a list 'chapters'");
   const auto& chapters = doc["chapters"];

@@ -14,6 +14,14 @@ JsonReader::json JsonReader::parse(std::string_view text) const {
   }
 }
 
+JsonReader::json JsonReader::parseBinary(std::span<const unsigned char> bytes) const {
+  try {
+    return json::from_cbor(bytes.begin(), bytes.end());
+  } catch (const json::exception& e) {
+    fail("", std::string("not a valid binary form (") + e.what() + ")");
+  }
+}
+
 const JsonReader::json& JsonReader::member(const json& obj, std::string_view key, const std::string& where) const {
   auto it = obj.find(key);
   if (it == obj.end()) fail(where, "missing field '" + std::string(key) + "'");

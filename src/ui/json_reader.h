@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class JsonReader {
   [[noreturn]] void fail(const std::string& where, const std::string& what) const;
 
   json parse(std::string_view text) const;
+  // The same document in the binary form (CBOR) the build writes from the JSON file.
+  json parseBinary(std::span<const unsigned char> bytes) const;
 
   const json& member(const json& obj, std::string_view key, const std::string& where) const;
   // Refuses fields not listed, so a misspelt one is caught rather than ignored.

@@ -515,8 +515,12 @@ const Style& Layout::style(std::string_view name) const {
 }
 
 Layout parseLayout(std::string_view jsonText, std::string fileName) {
+  const json doc = JsonReader(fileName).parse(jsonText);
+  return parseLayoutDocument(doc, std::move(fileName));
+}
+
+Layout parseLayoutDocument(const json& doc, std::string fileName) {
   Reader r(fileName);
-  const json doc = r.parse(jsonText);
   r.onlyKeys(doc, {"canvas", "styles", "outcome", "texts", "prototypes", "root", "sequences"}, "");
 
   Layout layout;

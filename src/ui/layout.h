@@ -4,6 +4,8 @@
 
 #include "ui/asset_error.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -201,6 +203,8 @@ std::vector<std::string> picturesOnFirstScreen(const Layout& layout);
 
 // Parses and checks a layout; every fault is an AssetError naming `fileName`.
 Layout parseLayout(std::string_view jsonText, std::string fileName);
+// The same from the document already read (from the text or its binary form).
+Layout parseLayoutDocument(const nlohmann::json& doc, std::string fileName);
 
 Colour parseColour(std::string_view text);  // "#RRGGBB" or "#RRGGBBAA"; throws std::invalid_argument
 

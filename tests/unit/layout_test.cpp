@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "ui/json_reader.h"
 #include "ui/layout.h"
 
 #include <gtest/gtest.h>
@@ -447,6 +448,28 @@ TEST(LayoutTest, MissingOrMistypedElementsTheAppUsesAreNamed) {
       message = e.what();
     }
     EXPECT_EQ(message, c.message);
+  }
+}
+
+// The browser build carries both files in their binary form: each must read back as the very
+// document its text is (numbers of each kind, exact values, every text), and a damaged one is
+// named like a broken text.
+TEST(LayoutTest, TheBinaryFormReadsAsTheText) {
+  for (const std::string name : {"layout.json", "questions.json"}) {
+    SCOPED_TRACE(name);
+    const JsonReader reader(name);
+    const auto fromText = reader.parse(testing::readAsset(name));
+    const auto binary = JsonReader::json::to_cbor(fromText);
+    const auto fromBinary = reader.parseBinary(binary);
+    EXPECT_EQ(fromBinary, fromText);
+    EXPECT_EQ(fromBinary.dump(), fromText.dump());  // the same kind of number, not only the same value
+    const std::span<const unsigned char> cut(binary.data(), binary.size() / 2);
+    try {
+      reader.parseBinary(cut);
+      ADD_FAILURE() << "half a file read";
+    } catch (const AssetError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(name + ": not a valid binary form (")) << e.what();
+    }
   }
 }
 

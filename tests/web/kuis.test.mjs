@@ -350,7 +350,7 @@ describe('installed and offline', () => {
     assert.equal(firstCaches.length, 1);
     const sw = join(server.dir, 'sw.js');
     const { writeFile } = await import('node:fs/promises');
-    await writeFile(sw, (await readFile(sw, 'utf8')).replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'"));
+    await writeFile(sw, (await readFile(sw, 'utf8')).replace(/const VERSION\s*=\s*(['"])([^'"]*)\1/, "const VERSION = '$2-next'"));
     await Promise.all(['.br', '.gz'].map((copy) => rm(sw + copy)));  // else the server sends the older worker's copy
     await page.evaluate(async () => { const r = await navigator.serviceWorker.getRegistration(); await r.update(); });
     await B.newBuildWaiting(page);
