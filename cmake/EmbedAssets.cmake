@@ -9,7 +9,8 @@ set(KUIS_ASSET_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets)
 # test fails when a fresh cut would differ from the kept one.
 set(KUIS_EMBED_FONT_REGULAR ${KUIS_ASSET_DIR}/fonts/regular.ttf)
 set(KUIS_EMBED_FONT_BOLD ${KUIS_ASSET_DIR}/fonts/bold.ttf)
-# The browser build has lighter pictures and its music as a file of its own (WebAssets.cmake).
+# The browser build has lighter pictures, fonts without a shaper's tables and its music as a
+# file of its own (WebAssets.cmake).
 set(KUIS_EMBED_MUSIC ${KUIS_ASSET_DIR}/music_bg.ogg)
 set(KUIS_CHECKED_MUSIC ${KUIS_EMBED_MUSIC})
 set(KUIS_EMBED_IMAGE_DIR ${KUIS_ASSET_DIR}/images)

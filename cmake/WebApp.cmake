@@ -47,6 +47,8 @@ target_link_options(kuis PRIVATE
   -sSUPPORT_ERRNO=0
   -sTEXTDECODER=2
   "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,instantiateWasm,onAbort,onExit]"
+  # The size optimiser run until it finds nothing more to take out.
+  -sBINARYEN_EXTRA_PASSES=--converge
   # What each function costs: tools/wasm_size_map.py reads it (moved out of the served folder).
   --emit-symbol-map
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_library_funcs})

@@ -1,5 +1,10 @@
 # What the browser build ships in place of the desktop's files, for a small download.
 
+# The fonts without the tables only a text shaper reads: the browser build's SDL2_ttf has none
+# (kept beside the desktop's cut by tools/remake_kept_files.py).
+set(KUIS_EMBED_FONT_REGULAR ${KUIS_ASSET_DIR}/fonts/browser/regular.ttf)
+set(KUIS_EMBED_FONT_BOLD ${KUIS_ASSET_DIR}/fonts/browser/bold.ttf)
+
 # The music rendered again from its score (tools/make_music.sh) at the lowest Vorbis quality (-1), in
 # mono at half the rate: a phone's speaker plays neither the stereo spread nor the top octave,
 # and decoding it costs the page a quarter of the work. It is a file of its own, fetched once the

@@ -90,17 +90,19 @@ build() {  # name source-dir cmake-args...
 
 # Only what the app uses, for a small download and a quick start: video, audio, events,
 # timers and the software renderer (a WebGL context costs more at start-up than the app
-# spends drawing a frame); no GL, joysticks, haptics, sensors, power, locale, file-system
-# or shared-object support. Of the blitters only those for 32-bit pixels, the app's only kind
+# spends drawing a frame), through the browser's drivers alone (the dummy, off-screen and disk
+# drivers serve only the desktop's headless runs); no GL, joysticks, haptics, sensors, power,
+# locale, file-system or shared-object support. Of the blitters only those for 32-bit pixels, the app's only kind
 # (text, pictures and the canvas): none from 1- or 8-bit or to 16-bit surfaces, no run-length
 # coding, no YUV, none for colour keys, per-surface alpha or 10-bit pixels, and none of the
 # generated blitters (the app's blits are plain copies and per-pixel blending, which the
 # hand-written ones do; anything else would take SDL's generic one). The software renderer
 # fills rectangles and copies textures, all the app asks of it: no points, lines, rotated copies
-# or triangles. SDL's own formatting and number reading, not the C library's: the library's printf
-# with its floating-point and long-double code, and its strtod and scanf, come into the download
-# for SDL's error messages alone. tools/wasm_patches/ gives the canvas's window surface its size
-# in device pixels, not CSS pixels, so the picture is sharp at any pixel ratio.
+# or triangles. SDL's own number reading and character-set conversion, not the C library's: its
+# strtod and scanf, and its iconv with every character set's table, would come into the download
+# for SDL's hints alone (its formatting stays the C library's, which the JSON code needs anyway).
+# tools/wasm_patches/ gives the canvas's window surface its size in device pixels, not CSS
+# pixels, so the picture is sharp at any pixel ratio.
 sdl="$(srcdir libsdl2)"
 for p in "$root"/tools/wasm_patches/sdl2-*.patch; do
   patch -d "$sdl" -p1 --forward --quiet <"$p" >&2 || { log "$(basename "$p") does not apply to $sdl"; exit 1; }
@@ -111,25 +113,33 @@ build sdl2 "$sdl" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
   -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF \
-  -DHAVE_VSNPRINTF=0 -DHAVE_STRTOD=0 -DHAVE_ATOF=0 -DHAVE_SSCANF=0 -DHAVE_VSSCANF=0
+  -DHAVE_STRTOD=0 -DHAVE_ATOF=0 -DHAVE_SSCANF=0 -DHAVE_VSSCANF=0 -DSDL_SYSTEM_ICONV=OFF \
+  -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DISKAUDIO=OFF
 
 # FreeType for TrueType outlines only (the app embeds two TrueType fonts, cut without hints):
 # no other font formats, no bytecode hinting, no variations, no compressed (WOFF) fonts. Neither
-# font has embedded bitmaps, colour layers, SVG glyphs or a use for glyph names: none of those either.
+# font has embedded bitmaps, colour layers, SVG glyphs or a use for glyph names: none of those
+# either; and of the character maps only format 4, the one both fonts have (the text-fit check
+# stops the build when a text's character is not found).
 ft="$(srcdir freetype)"
 cat >"$ft/include/freetype/config/ftmodule.h" <<'MODULES'
 FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 MODULES
-sed -i -E 's@^#define +(TT_CONFIG_OPTION_BYTECODE_INTERPRETER|TT_CONFIG_OPTION_SUBPIXEL_HINTING|TT_CONFIG_OPTION_GX_VAR_SUPPORT|TT_CONFIG_OPTION_BDF|FT_CONFIG_OPTION_USE_LZW|FT_CONFIG_OPTION_USE_ZLIB|FT_CONFIG_OPTION_POSTSCRIPT_NAMES|FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|FT_CONFIG_OPTION_MAC_FONTS|FT_CONFIG_OPTION_INCREMENTAL|FT_CONFIG_OPTION_SVG|TT_CONFIG_OPTION_EMBEDDED_BITMAPS|TT_CONFIG_OPTION_COLOR_LAYERS|TT_CONFIG_OPTION_POSTSCRIPT_NAMES)\b.*@/* \1: not needed */@' \
+sed -i -E 's@^#define +(TT_CONFIG_OPTION_BYTECODE_INTERPRETER|TT_CONFIG_OPTION_SUBPIXEL_HINTING|TT_CONFIG_OPTION_GX_VAR_SUPPORT|TT_CONFIG_OPTION_BDF|FT_CONFIG_OPTION_USE_LZW|FT_CONFIG_OPTION_USE_ZLIB|FT_CONFIG_OPTION_POSTSCRIPT_NAMES|FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|FT_CONFIG_OPTION_MAC_FONTS|FT_CONFIG_OPTION_INCREMENTAL|FT_CONFIG_OPTION_SVG|TT_CONFIG_OPTION_EMBEDDED_BITMAPS|TT_CONFIG_OPTION_COLOR_LAYERS|TT_CONFIG_OPTION_POSTSCRIPT_NAMES|TT_CONFIG_CMAP_FORMAT_(0|2|6|8|10|12|13|14))\b.*@/* \1: not needed */@' \
   "$ft/include/freetype/config/ftoption.h"
 build freetype "$ft" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
-build sdl2_ttf "$(srcdir libsdl2-ttf)" \
-  -DCMAKE_BUILD_TYPE=MinSizeRel \
+# The app draws no outlined text: SDL2_ttf without FreeType's stroker (tools/wasm_patches/ttf-*).
+ttf="$(srcdir libsdl2-ttf)"
+for p in "$root"/tools/wasm_patches/ttf-*.patch; do
+  patch -d "$ttf" -p1 --forward --quiet <"$p" >&2 || { log "$(basename "$p") does not apply to $ttf"; exit 1; }
+done
+build sdl2_ttf "$ttf" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_C_FLAGS=-DTTF_NO_OUTLINES \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DBUILD_SHARED_LIBS=OFF
 
 # The reference Vorbis library, with which the build's asset check reads the music (the page

@@ -4,8 +4,9 @@ that the kept ones are what a fresh run makes (byte for byte).
 
 usage: remake_kept_files.py [--check] [--root DIR] [--font-regular TTF] [--font-bold TTF]
 
-The kept files are the UI fonts cut down to the texts' glyphs (assets/fonts/, by
-tools/subset_fonts.py with fonttools) and the menu icons drawn from the title emblem
+The kept files are the UI fonts cut down to the texts' glyphs (assets/fonts/, and the browser
+build's copies without the shaper's tables in assets/fonts/browser/, by tools/subset_fonts.py
+with fonttools) and the menu icons drawn from the title emblem
 (packaging/icons/, by packaging/make_icons.py with Pillow). They come out the same on every
 machine, so a player's build takes them as they are and needs neither tool. Run this after
 changing a text, the artwork or either script (needs `./tools/setup.sh test`).
@@ -35,7 +36,7 @@ def make(root, out, font_regular, font_bold):
         [os.path.join(root, "tools", "subset_fonts.py"),
          "--texts", os.path.join(root, "assets", "layout.json"), os.path.join(root, "assets", "questions.json"),
          "--font", font_regular, os.path.join(fonts, "regular.ttf"),
-         "--font", font_bold, os.path.join(fonts, "bold.ttf")],
+         "--font", font_bold, os.path.join(fonts, "bold.ttf"), "--unshaped", os.path.join(fonts, "browser")],
         [os.path.join(root, "packaging", "make_icons.py"), os.path.join(out, ICON_DIR), APP_ID,
          *map(str, ICON_SIZES)],
     ]

@@ -2,7 +2,11 @@
 """Cuts the UI fonts down to the glyphs the app's texts use, and fails when a text
 needs a glyph that the cut font lacks.
 
-usage: subset_fonts.py --texts FILE.json... --font IN OUT [--font IN OUT]...
+usage: subset_fonts.py --texts FILE.json... --font IN OUT [--font IN OUT]... [--unshaped DIR]
+
+--unshaped DIR also writes each cut, under its own name in DIR, without the tables only a text
+shaper reads (glyph positioning and substitution, maths layout): the browser build draws its
+texts without one, so there they are bytes to download and nothing else.
 
 The texts are every string in the JSON files (the layout, with the app's own words such as
 the verdicts and the banner's, and the questions). Printable ASCII is always kept: numbers
@@ -11,12 +15,14 @@ and scores are composed at run time.
 
 import argparse
 import json
+import os
 import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
 ASCII = {chr(c) for c in range(0x20, 0x7F)}
+SHAPING_TABLES = ["GDEF", "GPOS", "GSUB", "MATH", "BASE", "JSTF"]
 
 
 def json_texts(path):
@@ -62,6 +68,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--texts", nargs="+", default=[])
     parser.add_argument("--font", nargs=2, action="append", metavar=("IN", "OUT"), required=True)
+    parser.add_argument("--unshaped", metavar="DIR")
     args = parser.parse_args(argv)
 
     texts = [t for p in args.texts for t in json_texts(p)]
@@ -81,6 +88,13 @@ def main(argv):
         subsetter.populate(unicodes=[ord(c) for c in chars])
         subsetter.subset(font)
         font.save(target)
+        if args.unshaped:
+            unshaped = TTFont(target, recalcTimestamp=False)
+            for tag in SHAPING_TABLES:
+                if tag in unshaped:
+                    del unshaped[tag]
+            os.makedirs(args.unshaped, exist_ok=True)
+            unshaped.save(os.path.join(args.unshaped, os.path.basename(target)))
         lacking = missing(target, chars)
         if lacking:
             failed = True

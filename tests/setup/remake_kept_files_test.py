@@ -15,7 +15,8 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 TOOL = os.path.join(ROOT, "tools", "remake_kept_files.py")
 COPIED = ["assets/layout.json", "assets/questions.json", "assets/fonts", "tools/subset_fonts.py",
           "tools/make_artwork.py", "packaging/make_icons.py", "packaging/icons"]
-FONTS = ["assets/fonts/bold.ttf", "assets/fonts/regular.ttf"]
+FONTS = ["assets/fonts/bold.ttf", "assets/fonts/browser/bold.ttf", "assets/fonts/browser/regular.ttf",
+         "assets/fonts/regular.ttf"]
 ICON = "packaging/icons/%dx%d/apps/org.kuisquiz.Kuis.png"
 
 
