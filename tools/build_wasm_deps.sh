@@ -102,14 +102,15 @@ build() {  # name source-dir cmake-args...
 # strtod and scanf, and its iconv with every character set's table, would come into the download
 # for SDL's hints alone (its formatting stays the C library's, which the JSON code needs anyway).
 # tools/wasm_patches/ gives the canvas's window surface its size in device pixels, not CSS
-# pixels, so the picture is sharp at any pixel ratio.
+# pixels, so the picture is sharp at any pixel ratio; and SDL with no event log and no gesture
+# recogniser, which the app never asks for.
 sdl="$(srcdir libsdl2)"
 for p in "$root"/tools/wasm_patches/sdl2-*.patch; do
   patch -d "$sdl" -p1 --forward --quiet <"$p" >&2 || { log "$(basename "$p") does not apply to $sdl"; exit 1; }
 done
 build sdl2 "$sdl" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
-  "-DCMAKE_C_FLAGS=-DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0 -DSDL_HAVE_BLIT_AUTO=0 -DSDL_HAVE_BLIT_UNCOMMON=0 -DSDL_SW_RENDER_SHAPES=0" \
+  "-DCMAKE_C_FLAGS=-DSDL_EVENT_LOGGING=0 -DSDL_GESTURES=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0 -DSDL_HAVE_BLIT_AUTO=0 -DSDL_HAVE_BLIT_UNCOMMON=0 -DSDL_SW_RENDER_SHAPES=0" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
   -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF \

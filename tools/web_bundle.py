@@ -21,8 +21,6 @@ COPIED = ("index.html", "manifest.webmanifest")
 WORKER = "sw.js"
 MUSIC = "music.ogg"
 PICTURES = "pictures.pack"
-# Already compressed in their own way: a second pass saves nothing.
-STORED_AS_IS = (".png", ".ogg")
 
 
 def digest_of(path):
@@ -122,7 +120,9 @@ def main(argv):
         f.write(worker)
     minified(os.path.join(out, WORKER), os.path.join(out, WORKER))
 
-    squeezable = [os.path.join(out, n) for n in files + [WORKER] if not n.endswith(STORED_AS_IS) and n != "kuis.wasm"]
+    # The pictures and the music too: compressed in their own way, their headers and pages still
+    # give up a few per cent (the music about 3 %), and a copy is kept only where it is smaller.
+    squeezable = [os.path.join(out, n) for n in files + [WORKER] if n != "kuis.wasm"]
     with concurrent.futures.ThreadPoolExecutor() as pool:
         list(pool.map(precompress, squeezable))
     return 0
