@@ -60,6 +60,11 @@ Layout readLayout(std::string_view layoutJson, const std::function<bool(std::str
 Layout readLayoutDocument(const nlohmann::json& layoutDoc, const std::function<bool(std::string_view image)>& imageExists,
                           std::string layoutName) {
   Layout layout = parseLayoutDocument(layoutDoc, std::move(layoutName));
+  checkLayoutElements(layout, imageExists);
+  return layout;
+}
+
+void checkLayoutElements(const Layout& layout, const std::function<bool(std::string_view image)>& imageExists) {
   for (const auto& e : layout.root.elements) checkElement(layout, e, "root", imageExists);
   for (const auto& [name, seq] : layout.sequences) {
     for (const auto& [sharedName, e] : seq.shared) checkElement(layout, e, "sequence '" + name + "'", imageExists);
@@ -67,7 +72,6 @@ Layout readLayoutDocument(const nlohmann::json& layoutDoc, const std::function<b
       for (const auto& e : seq.screens[i].elements)
         checkElement(layout, e, "sequence '" + name + "', screen " + std::to_string(i + 1), imageExists);
   }
-  return layout;
 }
 
 LoadedAssets readAssets(std::string_view layoutJson, std::string_view questionsJson,

@@ -18,6 +18,8 @@ Layout readLayout(std::string_view layoutJson, const std::function<bool(std::str
 // The same from the document already read (from the text or its binary form).
 Layout readLayoutDocument(const nlohmann::json& layoutDoc, const std::function<bool(std::string_view image)>& imageExists,
                           std::string layoutName = "layout.json");
+// readLayoutDocument's checks of a layout already parsed (parseLayoutDocument, LayoutInParts).
+void checkLayoutElements(const Layout& layout, const std::function<bool(std::string_view image)>& imageExists);
 
 // Parses both files and checks each element's picture and placeholders; throws
 // AssetError naming the file and the fault. What the app runs at start: the

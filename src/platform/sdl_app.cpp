@@ -186,10 +186,15 @@ nlohmann::json builtInDocument(const std::string& jsonName) {
 
 }  // namespace
 
+nlohmann::json readStartupLayoutTree() { return builtInDocument("layout.json"); }
+
+void takeStartupLayout(Layout layout, StartupAssets& read) {
+  checkLayoutElements(layout, [](std::string_view image) { return assets::known("images/" + std::string(image) + ".png"); });
+  read.assets.layout = std::move(layout);
+}
+
 void readStartupLayout(StartupAssets& read) {
-  read.assets.layout = readLayoutDocument(builtInDocument("layout.json"), [](std::string_view image) {
-    return assets::known("images/" + std::string(image) + ".png");
-  });
+  takeStartupLayout(parseLayoutDocument(readStartupLayoutTree(), "layout.json"), read);
 }
 
 void readStartupTexts(StartupAssets& read) {

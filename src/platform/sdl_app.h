@@ -13,6 +13,7 @@
 #include "ui/view_transform.h"
 
 #include <SDL.h>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <future>
@@ -50,6 +51,11 @@ struct SdlAppOptions {
 StartupAssets readStartupAssets();
 // The same read in two parts (the layout, then the texts), for a start whose steps stay short.
 void readStartupLayout(StartupAssets& read);
+// readStartupLayout in parts, for steps shorter still: the layout's tree as the build wrote it,
+// then (once LayoutInParts has read the layout from it) the checks of its pictures and
+// placeholders, the layout then taken.
+nlohmann::json readStartupLayoutTree();
+void takeStartupLayout(Layout layout, StartupAssets& read);
 void readStartupTexts(StartupAssets& read);
 void decodeFirstPictures(StartupAssets& read);
 

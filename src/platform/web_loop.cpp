@@ -7,8 +7,10 @@
 
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ EM_JS(void, reportFirstFrame, (), {
 // Each step of the start is a mark on the page's timeline, where the start-up figures read it.
 EM_JS(void, markOnTimeline, (const char* step), {
   performance.mark('kuis-step: ' + UTF8ToString(step));
+});
+
+// A task of the start, from `startedAt` (emscripten_get_now(), the page's clock) until now, as a
+// measure on the timeline: how long it kept the page from input.
+EM_JS(void, measureOnTimeline, (const char* task, double startedAt), {
+  performance.measure('kuis-task: ' + UTF8ToString(task), { start: startedAt, end: performance.now() });
 });
 
 // The page rebuilds its accessible copy after a frame of a new scene (Module.onScene).
@@ -102,6 +110,7 @@ void wakeAfter(double ms) {
 void readLateTexts() {
   if (!textsPending || !running) return;
   textsPending = false;
+  const double startedAt = emscripten_get_now();
   StartupAssets read;
   const int code = runReportingFaults([&read] {
     readStartupTexts(read);
@@ -109,6 +118,8 @@ void readLateTexts() {
   });
   if (code != 0) end(code);  // the page then says that the app could not go on
   running->takeTexts(std::move(read.assets.texts));
+  markStartupStep("chapter texts read");
+  measureOnTimeline("chapter texts read", startedAt);
 }
 
 // Right after a turn that put a new frame on the canvas: what the page reads of it.
@@ -198,21 +209,55 @@ namespace {
 struct Start {
   SdlAppOptions options;
   std::shared_ptr<StartupAssets> read = std::make_shared<StartupAssets>();
+  nlohmann::json layoutTree;
+  std::optional<LayoutInParts> layout;  // read from layoutTree
   std::unique_ptr<SdlApp> app;
   std::size_t next = 0;
 };
 std::unique_ptr<Start> starting;
 
-using StartStep = void (*)(Start&);
+// How long one step reads parts of the layout, on this machine's clock: well within a slow
+// phone's 50 ms however fast this one is, each part being a screen or less.
+constexpr double kLayoutPartsMs = 8;
+
+// A step returns false when it has more to do: it runs again as the next task.
+using StartStep = bool (*)(Start&);
 constexpr std::pair<const char*, StartStep> kStartSteps[] = {
-    {"layout read", [](Start& s) { readStartupLayout(*s.read); }},
-    {"first pictures decoded", [](Start& s) { decodeFirstPictures(*s.read); }},
+    {"layout tree read",
+     [](Start& s) {
+       s.layoutTree = readStartupLayoutTree();
+       return true;
+     }},
+    {"layout parts read",
+     [](Start& s) {
+       const double until = emscripten_get_now() + kLayoutPartsMs;
+       if (!s.layout) s.layout.emplace(s.layoutTree, "layout.json");
+       while (!s.layout->done() && emscripten_get_now() < until) s.layout->readNext();
+       return s.layout->done();
+     }},
+    {"layout checked",
+     [](Start& s) {
+       takeStartupLayout(s.layout->take(), *s.read);
+       s.layout.reset();
+       s.layoutTree = nullptr;
+       return true;
+     }},
+    {"first pictures decoded",
+     [](Start& s) {
+       decodeFirstPictures(*s.read);
+       return true;
+     }},
     {"app built (SDL, window, renderer, painter, sound, Core)",
      [](Start& s) {
        s.options.preread = std::move(s.read);
        s.app = std::make_unique<SdlApp>(std::move(s.options));
+       return true;
      }},
-    {"first frame's texts and pictures made", [](Start& s) { s.app->prepareNextFrame(); }},
+    {"first frame's texts and pictures made",
+     [](Start& s) {
+       s.app->prepareNextFrame();
+       return true;
+     }},
 };
 
 // The last task of the start draws the first frame.
@@ -233,8 +278,10 @@ void runStartStep() {
     return;
   }
   const auto& [name, step] = kStartSteps[s.next];
-  const int code = runReportingFaults([&s, run = step] {
-    run(s);
+  const double startedAt = emscripten_get_now();
+  bool stepDone = false;
+  const int code = runReportingFaults([&s, &stepDone, run = step] {
+    stepDone = run(s);
     return 0;
   });
   if (code != 0) {
@@ -242,7 +289,8 @@ void runStartStep() {
     endInBrowser(code);  // the page then says that the app could not start
   }
   markStartupStep(name);
-  ++s.next;
+  measureOnTimeline(name, startedAt);
+  if (stepDone) ++s.next;
   postStartStep();
 }
 

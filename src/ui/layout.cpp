@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace kuis {
@@ -165,11 +166,14 @@ class LayoutReader {
     return e;
   }
 
-  SequenceLayout sequence(const std::string& name, const json& j) {
+  // A sequence is read a screen at a time: its fields and shared elements first, then each
+  // screen, then the checks over all of its screens.
+  void beginSequence(const std::string& name, const json& j) {
     const std::string where = "sequence '" + name + "'";
     r_.onlyKeys(j, {"shared", "screens", "toggle", "band"}, where);
     sequenceBeingRead_ = name;
-    SequenceLayout seq;
+    current_ = SequenceInProgress{};
+    SequenceLayout& seq = current_.seq;
     seq.fileName = r_.file();
     seq.name = name;
     if (j.contains("toggle")) seq.toggle = r_.flag(j["toggle"], where, "toggle");
@@ -187,39 +191,52 @@ class LayoutReader {
     }
     const auto& screens = r_.member(j, "screens", where);
     if (!screens.is_array() || screens.empty()) r_.fail(where, "field 'screens' must be a non-empty list");
-    std::set<std::string> usedShared, sharedPlaced;
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-      const std::string at = where + ", screen " + std::to_string(i + 1);
-      json filled;
-      const json& elements = screenElements(screens[i], at, filled);
-      ScreenLayout screen;
-      std::set<std::string> names;
-      for (const auto& ej : elements) {
-        if (stretch(ej, at, screen)) continue;
-        ElementLayout e;
-        if (ej.is_object() && ej.contains("use")) {
-          r_.onlyKeys(ej, {"use"}, at);
-          auto ref = r_.text(ej["use"], at, "use");
-          auto it = seq.shared.find(ref);
-          if (it == seq.shared.end()) r_.fail(at, "uses unknown shared element '" + ref + "'");
-          e = it->second;
-          usedShared.insert(ref);
-        } else {
-          e = element(ej, at);
-          if (!e.name.empty() && seq.shared.contains(e.name))
-            r_.fail(at, "element '" + e.name + "' has the name of a shared element; use {\"use\": \"" + e.name + "\"}");
-        }
-        if (!e.name.empty() && !names.insert(e.name).second) r_.fail(at, "duplicate element '" + e.name + "'");
-        screen.elements.push_back(std::move(e));
+    current_.screens = &screens;
+  }
+
+  // The next screen of the sequence begun; false once none is left.
+  bool nextScreen() {
+    SequenceLayout& seq = current_.seq;
+    const std::size_t i = seq.screens.size();
+    if (!current_.screens || i == current_.screens->size()) return false;
+    const std::string at = "sequence '" + seq.name + "', screen " + std::to_string(i + 1);
+    json filled;
+    const json& elements = screenElements((*current_.screens)[i], at, filled);
+    ScreenLayout screen;
+    std::set<std::string> names;
+    for (const auto& ej : elements) {
+      if (stretch(ej, at, screen)) continue;
+      ElementLayout e;
+      if (ej.is_object() && ej.contains("use")) {
+        r_.onlyKeys(ej, {"use"}, at);
+        auto ref = r_.text(ej["use"], at, "use");
+        auto it = seq.shared.find(ref);
+        if (it == seq.shared.end()) r_.fail(at, "uses unknown shared element '" + ref + "'");
+        e = it->second;
+        current_.usedShared.insert(ref);
+      } else {
+        e = element(ej, at);
+        if (!e.name.empty() && seq.shared.contains(e.name))
+          r_.fail(at, "element '" + e.name + "' has the name of a shared element; use {\"use\": \"" + e.name + "\"}");
       }
-      shareOutExtraHeight(screen, at, &seq.shared, sharedPlaced);
-      seq.screens.push_back(std::move(screen));
+      if (!e.name.empty() && !names.insert(e.name).second) r_.fail(at, "duplicate element '" + e.name + "'");
+      screen.elements.push_back(std::move(e));
     }
+    shareOutExtraHeight(screen, at, &seq.shared, current_.sharedPlaced);
+    seq.screens.push_back(std::move(screen));
+    return true;
+  }
+
+  SequenceLayout endSequence() {
+    SequenceLayout& seq = current_.seq;
     for (const auto& [sharedName, def] : seq.shared)
-      if (!usedShared.contains(sharedName)) r_.fail(where, "shared element '" + sharedName + "' is on no screen");
+      if (!current_.usedShared.contains(sharedName))
+        r_.fail("sequence '" + seq.name + "'", "shared element '" + sharedName + "' is on no screen");
     sequenceBeingRead_.clear();
     inBand_ = false;
-    return seq;
+    SequenceLayout done = std::move(seq);
+    current_ = SequenceInProgress{};
+    return done;
   }
 
   // The root: elements and stretches, like a screen's.
@@ -443,6 +460,11 @@ class LayoutReader {
   const Reader& r_;
   Layout& layout_;
   const json& prototypes_;
+  struct SequenceInProgress {
+    SequenceLayout seq;
+    const json* screens = nullptr;
+    std::set<std::string> usedShared, sharedPlaced;
+  } current_;
   std::string sequenceBeingRead_;
   bool inBand_ = false;  // reading a sequence of the band below the canvas
   std::vector<HostRef> hostRefs_;
@@ -519,11 +541,34 @@ Layout parseLayout(std::string_view jsonText, std::string fileName) {
   return parseLayoutDocument(doc, std::move(fileName));
 }
 
-Layout parseLayoutDocument(const json& doc, std::string fileName) {
-  Reader r(fileName);
+struct LayoutInParts::State {
+  State(const json& doc, std::string fileName) : r(fileName) {
+    readHead(doc, std::move(fileName));
+    reader.emplace(r, layout, *prototypes);
+    sequences = &r.member(doc, "sequences", "");
+    if (!sequences->is_object()) r.fail("", "field 'sequences' must be an object");
+    nextSequence = sequences->begin();
+    if (doc.contains("root")) root = &doc["root"];
+  }
+
+  // The canvas, the styles, the outcome's looks, the texts and the prototypes.
+  void readHead(const json& doc, std::string fileName);
+
+  Reader r;
+  Layout layout;
+  const json noPrototypes = json::object();
+  const json* prototypes = nullptr;
+  std::optional<LayoutReader> reader;
+  const json* sequences = nullptr;
+  json::const_iterator nextSequence;
+  bool inSequence = false;
+  const json* root = nullptr;
+  bool done = false;
+};
+
+void LayoutInParts::State::readHead(const json& doc, std::string fileName) {
   r.onlyKeys(doc, {"canvas", "styles", "outcome", "texts", "prototypes", "root", "sequences"}, "");
 
-  Layout layout;
   layout.fileName = fileName;
   const auto& canvas = r.member(doc, "canvas", "");
   r.onlyKeys(canvas, {"width", "height", "max_height", "band_height", "background", "landscape"}, "canvas");
@@ -570,19 +615,45 @@ Layout parseLayoutDocument(const json& doc, std::string fileName) {
     if (!doc["texts"].is_object()) r.fail("", "field 'texts' must map names to texts");
     for (const auto& [name, tj] : doc["texts"].items()) layout.texts[name] = r.text(tj, "texts", name);
   }
-  const json noPrototypes = json::object();
   const auto protoField = doc.find("prototypes");
-  const json& prototypes = protoField == doc.end() ? noPrototypes : *protoField;
-  if (!prototypes.is_object()) r.fail("", "field 'prototypes' must be an object");
+  prototypes = protoField == doc.end() ? &noPrototypes : &*protoField;
+  if (!prototypes->is_object()) r.fail("", "field 'prototypes' must be an object");
+}
 
-  LayoutReader reader(r, layout, prototypes);
-  const auto& sequences = r.member(doc, "sequences", "");
-  if (!sequences.is_object()) r.fail("", "field 'sequences' must be an object");
-  for (const auto& [name, sj] : sequences.items()) layout.sequences[name] = reader.sequence(name, sj);
+LayoutInParts::LayoutInParts(const json& doc, std::string fileName) : state_(std::make_unique<State>(doc, std::move(fileName))) {}
+LayoutInParts::~LayoutInParts() = default;
+LayoutInParts::LayoutInParts(LayoutInParts&&) noexcept = default;
+LayoutInParts& LayoutInParts::operator=(LayoutInParts&&) noexcept = default;
 
-  if (doc.contains("root")) layout.root = reader.root(doc["root"]);
-  reader.checkHosts();
-  return layout;
+bool LayoutInParts::done() const { return state_->done; }
+
+void LayoutInParts::readNext() {
+  State& s = *state_;
+  if (s.done) return;
+  if (s.inSequence) {
+    if (s.reader->nextScreen()) return;
+    const std::string name = s.nextSequence.key();
+    s.layout.sequences[name] = s.reader->endSequence();
+    s.inSequence = false;
+    ++s.nextSequence;
+  }
+  if (s.nextSequence != s.sequences->end()) {
+    s.reader->beginSequence(s.nextSequence.key(), s.nextSequence.value());
+    s.inSequence = true;
+    return;
+  }
+  if (s.root) s.layout.root = s.reader->root(*s.root);
+  s.reader->checkHosts();
+  s.done = true;
+}
+
+Layout LayoutInParts::take() {
+  while (!done()) readNext();
+  return std::move(state_->layout);
+}
+
+Layout parseLayoutDocument(const json& doc, std::string fileName) {
+  return LayoutInParts(doc, std::move(fileName)).take();
 }
 
 }  // namespace kuis

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -205,6 +206,27 @@ std::vector<std::string> picturesOnFirstScreen(const Layout& layout);
 Layout parseLayout(std::string_view jsonText, std::string fileName);
 // The same from the document already read (from the text or its binary form).
 Layout parseLayoutDocument(const nlohmann::json& doc, std::string fileName);
+
+// parseLayoutDocument a part at a time, for a start that must never keep the page busy for long:
+// the canvas, styles, texts and prototypes at once, then each call of readNext() a sequence's own
+// fields or one of its screens, and last the root and the checks across sequences. `doc` must
+// outlive it. Every fault is an AssetError, as parseLayoutDocument's, in the part that meets it.
+class LayoutInParts {
+ public:
+  LayoutInParts(const nlohmann::json& doc, std::string fileName);
+  ~LayoutInParts();
+  LayoutInParts(LayoutInParts&&) noexcept;
+  LayoutInParts& operator=(LayoutInParts&&) noexcept;
+
+  bool done() const;
+  void readNext();
+  // The layout, its parts not yet read read first.
+  Layout take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 Colour parseColour(std::string_view text);  // "#RRGGBB" or "#RRGGBBAA"; throws std::invalid_argument
 
