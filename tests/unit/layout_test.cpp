@@ -473,6 +473,72 @@ TEST(LayoutTest, TheBinaryFormReadsAsTheText) {
   }
 }
 
+// What a layout holds, as text to compare: every sequence's screens, their elements' names, kinds,
+// pictures, texts, places and looks, and the root's.
+std::string layoutDigest(const Layout& layout) {
+  std::string out;
+  auto screen = [&out](const ScreenLayout& s) {
+    for (const auto& e : s.elements)
+      out += e.name + "/" + std::string(kindName(e.kind)) + "/" + e.image + "/" + e.text + "/" + e.style + "/" + e.hosts + "/" +
+             std::to_string(e.rect.x) + "," + std::to_string(e.rect.y + e.extraAbove) + "," + std::to_string(e.landscapeRect.w) + ";";
+    out += std::to_string(s.stretches.size()) + "|";
+  };
+  for (const auto& [name, seq] : layout.sequences) {
+    out += "\n" + name + (seq.toggle ? " toggle" : "") + (seq.band ? " band" : "") + ": " + std::to_string(seq.shared.size()) + " shared: ";
+    for (const auto& s : seq.screens) screen(s);
+  }
+  out += "\nroot: ";
+  screen(layout.root);
+  out += "\n" + std::to_string(layout.styles.size()) + " styles, " + std::to_string(layout.texts.size()) + " texts";
+  return out;
+}
+
+// A start that must stay responsive reads the layout a part at a time: the parts are small (a
+// sequence's own fields or one screen), together they read what the whole read does, and a fault
+// is the same fault, met in the part that holds it.
+TEST(LayoutTest, ALayoutReadInPartsIsTheWholeRead) {
+  const auto doc = JsonReader("layout.json").parse(testing::readAsset("layout.json"));
+  const Layout whole = parseLayoutDocument(doc, "layout.json");
+  LayoutInParts parts(doc, "layout.json");
+  std::size_t count = 0;
+  while (!parts.done()) parts.readNext(), ++count;
+  std::size_t screens = 0;
+  for (const auto& [name, seq] : whole.sequences) screens += seq.screens.size();
+  EXPECT_EQ(count, screens + whole.sequences.size() + 1);  // and the root with the checks across sequences
+  parts.readNext();  // nothing left: nothing read again
+  const Layout inParts = parts.take();
+  EXPECT_EQ(layoutDigest(inParts), layoutDigest(whole));
+  EXPECT_EQ(inParts.sequences.at("quiz").screens.size(), whole.sequences.at("quiz").screens.size());
+
+  // Taken part-way: the rest is read then.
+  LayoutInParts begun(doc, "layout.json");
+  for (int i = 0; i < 5; ++i) begun.readNext();
+  EXPECT_EQ(layoutDigest(begun.take()), layoutDigest(whole));
+
+  const std::string ok = R"({"name": "go", "kind": "control", "rect": [0, 0, 10, 10]})";
+  auto twoSequences = [&](const std::string& hosted, const std::string& secondScreen) {
+    return R"({"canvas": {"width": 100, "height": 100}, "root": [{"kind": "host", "hosts": ")" + hosted +
+           R"("}], "sequences": {"a": {"screens": [[)" + ok + R"(]]}, "b": {"screens": [[)" + ok + "], [" + secondScreen + "]]}}}";
+  };
+  auto faultIn = [&](const std::string& text) -> std::pair<std::size_t, std::string> {
+    const auto broken = JsonReader("broken.json").parse(text);
+    LayoutInParts reading(broken, "broken.json");  // the head is sound
+    for (std::size_t part = 1; !reading.done(); ++part) {
+      try {
+        reading.readNext();
+      } catch (const AssetError& e) {
+        EXPECT_EQ(loadError(text), e.what());
+        return {part, e.what()};
+      }
+    }
+    return {0, "no error"};
+  };
+  // Parts: a's fields, a's screen, b's fields, b's first screen, b's second, then the root and hosts.
+  EXPECT_EQ(faultIn(twoSequences("a", ok + ", " + ok)), std::make_pair(std::size_t{5}, std::string("broken.json: sequence 'b', screen 2: duplicate element 'go'")));
+  EXPECT_EQ(faultIn(twoSequences("c", ok)), std::make_pair(std::size_t{6}, std::string("broken.json: root: hosts unknown sequence 'c'")));
+  EXPECT_EQ(faultIn(twoSequences("a", ok)), std::make_pair(std::size_t{0}, std::string("no error")));
+}
+
 TEST(LayoutTest, BrokenContentIsNamed) {
   const std::string layout = testing::readAsset("layout.json");
   const std::string questions = testing::readAsset("questions.json");
