@@ -96,14 +96,19 @@ describe('loading', () => {
     const { context, page, errors } = await openOnSlowPhone(server.url);
     // Pressed from the page itself between two steps of the start, once SDL listens for keys and
     // before the title is drawn (the driver's own key comes too late at this speed): the press
-    // waits in SDL's queue for the app's first turn.
+    // waits in SDL's queue for the app's first turn. Posted to a port of the page's own as the
+    // step that opens the window marks it: the press is the next task, before the step that
+    // step posts (a timer polling for the mark may come only after the title).
     await page.evaluate(() => new Promise((done) => {
-      const look = () => {
-        if (!performance.getEntriesByName('kuis-step: window').length) { setTimeout(look, 0); return; }
+      const channel = new MessageChannel(), mark = performance.mark.bind(performance);
+      channel.port1.onmessage = () => {
         for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { key: 'Enter', code: 'Enter', keyCode: 13, which: 13 }));
         done();
       };
-      look();
+      performance.mark = (name, options) => {
+        if (name === 'kuis-step: window') channel.port2.postMessage(0);
+        return mark(name, options);
+      };
     }));
     assert.equal(await page.evaluate(() => performance.getEntriesByName('kuis-first-frame').length), 0, 'the title was drawn before the press');
     await B.waitFor(page, 'the menu', onMenu(page), { timeout: 15000 });
