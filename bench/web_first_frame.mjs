@@ -71,7 +71,8 @@ const appShare = (page) => page.evaluate(() => {
   const at = (name) => performance.getEntriesByName(name)[0].startTime;
   const steps = {};
   let last = at('kuis-code-ready');
-  for (const m of performance.getEntriesByType('mark').filter((m) => m.name.startsWith('kuis-step: '))) {
+  const frame = at('kuis-first-frame');  // the steps after it (the chapter texts) are no part of it
+  for (const m of performance.getEntriesByType('mark').filter((m) => m.name.startsWith('kuis-step: ') && m.startTime <= frame)) {
     steps[m.name.slice('kuis-step: '.length)] = m.startTime - last;
     last = m.startTime;
   }

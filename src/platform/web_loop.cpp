@@ -216,30 +216,36 @@ struct Start {
 };
 std::unique_ptr<Start> starting;
 
-// How long one step reads parts of the layout, on this machine's clock: well within a slow
-// phone's 50 ms however fast this one is, each part being a screen or less.
-constexpr double kLayoutPartsMs = 8;
+// How long one step reads the layout, on this machine's clock: each piece of the work (the
+// tree, the head, a screen, the checks) takes a slow phone well under 50 ms, and a step stops
+// after the piece that reaches this, so that a fast machine needs few steps.
+constexpr double kLayoutStepMs = 8;
+
+// The layout's next piece; true once it is read and checked.
+bool readLayoutPiece(Start& s) {
+  if (s.layoutTree.is_null()) {
+    s.layoutTree = readStartupLayoutTree();
+  } else if (!s.layout) {
+    s.layout.emplace(s.layoutTree, "layout.json");
+  } else if (!s.layout->done()) {
+    s.layout->readNext();
+  } else {
+    takeStartupLayout(s.layout->take(), *s.read);
+    s.layout.reset();
+    s.layoutTree = nullptr;
+    return true;
+  }
+  return false;
+}
 
 // A step returns false when it has more to do: it runs again as the next task.
 using StartStep = bool (*)(Start&);
 constexpr std::pair<const char*, StartStep> kStartSteps[] = {
-    {"layout tree read",
+    {"layout read (in parts)",
      [](Start& s) {
-       s.layoutTree = readStartupLayoutTree();
-       return true;
-     }},
-    {"layout parts read",
-     [](Start& s) {
-       const double until = emscripten_get_now() + kLayoutPartsMs;
-       if (!s.layout) s.layout.emplace(s.layoutTree, "layout.json");
-       while (!s.layout->done() && emscripten_get_now() < until) s.layout->readNext();
-       return s.layout->done();
-     }},
-    {"layout checked",
-     [](Start& s) {
-       takeStartupLayout(s.layout->take(), *s.read);
-       s.layout.reset();
-       s.layoutTree = nullptr;
+       const double until = emscripten_get_now() + kLayoutStepMs;
+       while (!readLayoutPiece(s))
+         if (emscripten_get_now() >= until) return false;
        return true;
      }},
     {"first pictures decoded",
