@@ -219,7 +219,7 @@ std::unique_ptr<Start> starting;
 // How long one step reads the layout, on this machine's clock: each piece of the work (the
 // tree, the head, a screen, the checks) takes a slow phone well under 50 ms, and a step stops
 // after the piece that reaches this, so that a fast machine needs few steps.
-constexpr double kLayoutStepMs = 8;
+constexpr double kLayoutStepMs = 16;
 
 // The layout's next piece; true once it is read and checked.
 bool readLayoutPiece(Start& s) {
