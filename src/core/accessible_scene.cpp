@@ -189,11 +189,9 @@ class Describer {
   }
 
   void listScreens() {
-    for (const auto& n : out.nodes) {
-      if (n.screen.empty() || screens_.count(n.screen)) continue;
-      screens_.insert(n.screen);
-      out.screens += (out.screens.empty() ? "" : " ") + n.screen;
-    }
+    std::vector<std::size_t> items;
+    for (const auto& n : out.nodes) items.push_back(n.item);
+    out.screens = screensOf(scene_, items);
   }
 
   std::optional<std::size_t> firstOf(const std::string& screen) const {
@@ -269,7 +267,6 @@ class Describer {
   const Scene& scene_;
   const AccessibleScene& before_;
   std::vector<Draft> drafts_;
-  std::set<std::string> screens_;
 };
 
 // A word of dots alone ("....", "…"): the blank a question leaves to fill in.

@@ -155,9 +155,7 @@ void InputRules::placeFocus(Scene& scene) {
   // shows it, and Enter meanwhile presses the screen's own control, never a choice by accident
   // (nor where a reader's start is not). Into a dialog and out of it, and on the same screens
   // (an answer's next button), the ring stays as it was.
-  std::string screens;
-  for (std::size_t i : liveControls(scene))
-    if (const std::string s = screenOf(scene.items[i]); !s.empty() && screens.find(s + " ") == std::string::npos) screens += s + " ";
+  std::string screens = screensOf(scene, liveControls(scene));
   if (layerBefore == layer_ && screens != screens_) ringShown_ = false;
   screens_ = std::move(screens);
   if (!at) {

@@ -195,6 +195,16 @@ std::string screenOf(const DrawItem& item) {
   return item.sequence->name() + ":" + std::to_string(item.sequence->shownScreen());
 }
 
+std::string screensOf(const Scene& scene, const std::vector<std::size_t>& items) {
+  std::string list;
+  for (std::size_t i : items) {
+    const std::string s = screenOf(scene.items[i]);
+    if (s.empty() || (" " + list + " ").find(" " + s + " ") != std::string::npos) continue;
+    list += (list.empty() ? "" : " ") + s;
+  }
+  return list;
+}
+
 std::string fillText(std::string_view text, const TextContext& context) {
   return expand(text, [&](std::string_view name) {
     auto value = placeholder(name, context);

@@ -77,6 +77,8 @@ const DrawItem* hitTest(const Scene& scene, float x, float y);
 // The screen an item belongs to ("quiz:2"); the root's own and a toggle's faces belong to none,
 // so a change of face is no new screen.
 std::string screenOf(const DrawItem& item);
+// The screens those items belong to, each once, in the items' order ("main:2 quit:1").
+std::string screensOf(const Scene& scene, const std::vector<std::size_t>& items);
 
 // The item on show of the element of that name, topmost first; nothing when none shows.
 std::optional<std::size_t> itemNamed(const Scene& scene, std::string_view name);
