@@ -89,7 +89,7 @@ static AtkStateSet* nodeStates(AtkObject* object) {
   if (data->isWindow) {
     atk_state_set_add_state(states, ATK_STATE_RESIZABLE);
     const kuis::TreeSnapshot* shown = data->tree ? data->tree->shown() : nullptr;
-    if (shown && shown->active) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+    if (shown && shown->window.active) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
   }
   return states;
 }
@@ -126,11 +126,11 @@ static void nodeExtents(AtkComponent* component, gint* x, gint* y, gint* w, gint
   const kuis::NodeData* data = dataOf(component);
   const kuis::TreeSnapshot* shown = data->tree ? data->tree->shown() : nullptr;
   kuis::PixelRect box = data->node.box;
-  if (data->isWindow && shown) box = {0, 0, static_cast<float>(shown->windowW), static_cast<float>(shown->windowH)};
+  if (data->isWindow && shown) box = {0, 0, static_cast<float>(shown->window.w), static_cast<float>(shown->window.h)};
   float left = box.x, top = box.y;
   if (coords == ATK_XY_SCREEN && shown) {
-    left += static_cast<float>(shown->windowX);
-    top += static_cast<float>(shown->windowY);
+    left += static_cast<float>(shown->window.x);
+    top += static_cast<float>(shown->window.y);
   } else if (coords == ATK_XY_PARENT && data->parent && !dataOf(data->parent)->isWindow) {
     left -= dataOf(data->parent)->node.box.x;
     top -= dataOf(data->parent)->node.box.y;
@@ -306,7 +306,7 @@ void DesktopTree::apply(TreeSnapshot snapshot) {
   const TreeChange change = planChange(shown(), reader_, snapshot);
   shown_ = std::move(snapshot);
   if (change.activeChanged) {
-    const bool active = shown_->active;
+    const bool active = shown_->window.active;
     g_signal_emit_by_name(frame_, active ? "activate" : "deactivate");
     atk_object_notify_state_change(frame_, ATK_STATE_ACTIVE, active);
   }
@@ -323,7 +323,7 @@ void DesktopTree::apply(TreeSnapshot snapshot) {
 }
 
 void DesktopTree::greet() {
-  if (!shown_ || !shown_->active) return;
+  if (!shown_ || !shown_->window.active) return;
   g_signal_emit_by_name(frame_, "activate");
   atk_object_notify_state_change(frame_, ATK_STATE_ACTIVE, TRUE);
   // And where the reader is (the first screen's first words), unless it moved since.

@@ -446,9 +446,9 @@ void SdlApp::tellReader() {
 #ifndef __EMSCRIPTEN__
   if (!reader_ || !reader_->serving()) return;
   TreeSnapshot copy = snapshotOf(core_->accessible(), view(), core_->itemsRevision());
-  SDL_GetWindowPosition(window_.get(), &copy.windowX, &copy.windowY);
-  SDL_GetWindowSize(window_.get(), &copy.windowW, &copy.windowH);
-  copy.active = windowActive_;
+  SDL_GetWindowPosition(window_.get(), &copy.window.x, &copy.window.y);
+  SDL_GetWindowSize(window_.get(), &copy.window.w, &copy.window.h);
+  copy.window.active = windowActive_;
   reader_->show(std::move(copy));
 #endif
 }

@@ -47,7 +47,7 @@ TreeChange planChange(const TreeSnapshot* before, std::optional<std::size_t> rea
                      change.readerAt == after.readerStart;
   change.announce = before && after.announcements != before->announcements && !after.announcement.empty() &&
                     !change.startSays;
-  change.activeChanged = before ? before->active != after.active : after.active;
+  change.activeChanged = before ? before->window.active != after.window.active : after.window.active;
   return change;
 }
 
@@ -57,15 +57,9 @@ std::uint32_t holdFor(const TreeSnapshot* before, const TreeSnapshot& after, std
 }
 
 std::optional<TreeSnapshot> whileHeld(const TreeSnapshot& shown, const TreeSnapshot& held) {
-  if (shown.active == held.active && shown.windowX == held.windowX && shown.windowY == held.windowY &&
-      shown.windowW == held.windowW && shown.windowH == held.windowH)
-    return std::nullopt;
+  if (shown.window == held.window) return std::nullopt;
   TreeSnapshot out = shown;
-  out.active = held.active;
-  out.windowX = held.windowX;
-  out.windowY = held.windowY;
-  out.windowW = held.windowW;
-  out.windowH = held.windowH;
+  out.window = held.window;
   return out;
 }
 

@@ -37,8 +37,12 @@ struct TreeSnapshot {
   std::string announcement;
   std::uint64_t announcements = 0;
   std::uint64_t revision = 0;  // the scene's items' revision: presses and focus requests carry it
-  int windowX = 0, windowY = 0, windowW = 0, windowH = 0;  // on the screen, in points
-  bool active = false;  // the window has the input focus
+  // The window's own state, which goes out at once even while the nodes are held back.
+  struct Window {
+    int x = 0, y = 0, w = 0, h = 0;  // on the screen, in points
+    bool active = false;             // it has the input focus
+    bool operator==(const Window&) const = default;
+  } window;
 };
 
 // What lies behind a modal is left out: a reader cannot reach it.

@@ -140,7 +140,7 @@ TEST(TreeSnapshotTest, AnAnnouncementIsSaidOnceWhenItsCountMovesAndTheWindowsAct
   EXPECT_TRUE(planChange(&before, 0, result).startSays) << "said all the same, by the start";
 
   TreeSnapshot active = before;
-  active.active = true;
+  active.window.active = true;
   EXPECT_TRUE(planChange(&before, 0, active).activeChanged);
   EXPECT_FALSE(planChange(&active, 0, active).activeChanged);
   EXPECT_TRUE(planChange(nullptr, std::nullopt, active).activeChanged);
@@ -176,11 +176,11 @@ TEST(TreeSnapshotTest, AnArrivalThatWaitsForTheWordsIsHeldUntilTheyAreOut) {
   // The window's own state is not held: it goes out on the nodes shown, and only once.
   EXPECT_FALSE(whileHeld(score, ad)) << "the same window: nothing to tell";
   TreeSnapshot focused = ad;
-  focused.active = true;
-  focused.windowX = 100;
+  focused.window.active = true;
+  focused.window.x = 100;
   const auto now = whileHeld(score, focused);
   ASSERT_TRUE(now);
-  EXPECT_EQ(now->windowX, 100);
+  EXPECT_EQ(now->window.x, 100);
   const TreeChange told = planChange(&score, 0, *now);
   EXPECT_TRUE(told.activeChanged);
   EXPECT_FALSE(told.rebuild || told.announce || told.startSays);
