@@ -701,13 +701,15 @@ class HeldCopyTest(unittest.TestCase):
             subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
             given = time.monotonic()
             self.assertTrue(pump(lambda: pyatspi.STATE_ACTIVE in states(run.frame)))
+            self.assertTrue(pump(lambda: bool(dialogs())), "the interstitial's copy comes after its wait")
+            dialog_at = time.monotonic()
             run.wait_focus("Tutup")
             # Judged by when each was told, so a slow machine cannot make it pass or fail by chance;
             # a focus given once the hold was nearly over proves nothing either way.
             if given > events.focused_at(score.name) + 2.35:
                 self.skipTest("the focus came too late in the hold on this machine to tell")
             activated = next(e[5] for e in events.seen if e[0] == "window:activate")
-            self.assertLess(activated, events.focused_at("Tutup") - 0.1, "told before the held copy came")
+            self.assertLess(activated, dialog_at - 0.1, "told before the held copy came")
         finally:
             other.stop()
             code, errors = run.stop()
